@@ -1,0 +1,14 @@
+#pragma once
+// The scan settings dialog "Delay Time". Only what other subsystems reach into so far.
+
+#include "platform/forms.h"
+
+namespace quovel {
+
+class Form5 : public FormModel {
+public:
+    Form5() : FormModel("Form5") { Caption = "Delay Time"; }
+    TextBoxModel Text1;  // the delay, focused before each key while the dialog is open
+};
+
+}  // namespace quovel

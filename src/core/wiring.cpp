@@ -1,0 +1,47 @@
+#include "core/startup.h"
+#include "delivery/activation.h"
+#include "delivery/tracking.h"
+#include "layouts/arrangement.h"
+#include "layouts/commands.h"
+
+namespace quovel {
+namespace {
+// A handler that must not run once the program has ended.
+template <class F>
+auto Guarded(Program& program, F handler) {
+    return [&program, handler](auto... args) {
+        if (!program.Ended) handler(args...);
+    };
+}
+}  // namespace
+
+void WireQuovelM(Program& program) {
+    QuovelM& m = program.Main;
+    Program& p = program;
+    m.OnResize = Guarded(p, [&p] { QuovelM_Resize(p); });
+    m.OnUnload = Guarded(p, [&p] { QuovelM_Unload(p); });
+    m.KeyButton.OnClick = Guarded(p, [&p](int index) { ButtonClicked(p, index); });
+    m.Text1.OnGotFocus = Guarded(p, [&p] { Text1_GotFocus(p); });
+    m.Timer3.OnTick = Guarded(p, [&p] { Timer3_Tick(p); });
+
+    m.ExitCom.OnClick = Guarded(p, [&p] { ExitCom_Click(p); });
+    m.PopUpCom.OnClick = Guarded(p, [&p] { PopUpCom_Click(p); });
+    m.mnuFM1.OnClick = Guarded(p, [&p] { FontMagnificationCommand(p, 1.0f); });
+    m.mnuFM12.OnClick = Guarded(p, [&p] { FontMagnificationCommand(p, 1.2f); });
+    m.mnuFM14.OnClick = Guarded(p, [&p] { FontMagnificationCommand(p, 1.4f); });
+    m.mnuFM16.OnClick = Guarded(p, [&p] { FontMagnificationCommand(p, 1.6f); });
+    m.mnuFullKeyboard.OnClick = Guarded(p, [&p] { KeyboardCommand(p, kFullKeyboard); });
+    m.mnuLettersKeyboard.OnClick = Guarded(p, [&p] { KeyboardCommand(p, kLettersKeyboard); });
+    m.mnuNumbersKeyboard.OnClick = Guarded(p, [&p] { KeyboardCommand(p, kNumbersKeyboard); });
+    m.mnuQWERTYKeyboard.OnClick = Guarded(p, [&p] { KeyboardCommand(p, kQwertyKeyboard); });
+    m.mnuCustom.OnClick = Guarded(p, [&p] { KeyboardCommand(p, kCustomKeyboard); });
+    m.ShiftCom.OnClick = Guarded(p, [&p] { ToggleShift(p); });
+    m.CtrlCom.OnClick = Guarded(p, [&p] { ToggleCtrl(p); });
+    m.AltCom.OnClick = Guarded(p, [&p] { ToggleAlt(p); });
+    m.HigherANSIFunc.OnClick = Guarded(p, [&p] { HigherANSIFunc_Click(p); });
+    m.SpecialCom.OnClick = Guarded(p, [&p] { SpecialCom_Click(p); });
+    m.mnuResend.OnClick = Guarded(p, [&p] { mnuResend_Click(p); });
+    m.AttachToolkit(&p.Platform.Forms);
+}
+
+}  // namespace quovel

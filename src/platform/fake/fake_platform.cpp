@@ -1,0 +1,128 @@
+#include "platform/fake/fake_platform.h"
+
+#include <algorithm>
+
+#include "platform/keystring.h"
+
+namespace quovel {
+
+MsgAnswer FakeToolkit::MessageBox(std::string_view text, std::string_view title,
+                                  MsgButtons buttons, MsgIcon icon) {
+    Messages.push_back({std::string(text), std::string(title), buttons, icon});
+    if (!Answers.empty()) {
+        const MsgAnswer answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
+}
+
+void FakeToolkit::ProcessEvents() {
+    ++ProcessEventsCalls;
+    if (PendingEvents.empty()) return;
+    auto event = std::move(PendingEvents.front());
+    PendingEvents.pop_front();
+    event();
+}
+
+void FakeToolkit::ApplyGeometry(FormModel& form, float left, float top, float width,
+                                float height) {
+    if (Constrain) Constrain(width, height);
+    const float inner = height - FrameAllowance;
+    form.ReportGeometry(left, top, width, height, inner > 0 ? inner : 0);
+}
+
+void FakeToolkit::ApplyState(FormModel& form, WindowState state) { form.ReportState(state); }
+
+void FakeToolkit::ApplyVisible(FormModel& form, bool visible) { form.ReportVisible(visible); }
+
+void FakeToolkit::SetTopmost(FormModel& form, bool topmost) {
+    ++TopmostCalls;
+    Topmost[&form] = topmost;
+    form.ReportVisible(true);
+}
+
+WindowHandle FakeToolkit::Handle(const FormModel& form) {
+    const auto found = Handles.find(&form);
+    return found == Handles.end() ? 0x1000 : found->second;
+}
+
+void FakeToolkit::SetFocus(TextBoxModel&) { FocusLog.push_back("Text1"); }
+
+void FakeToolkit::SetFocus(ButtonArray&, int index) {
+    FocusLog.push_back("KeyButton(" + std::to_string(index) + ")");
+}
+
+std::string FakeWindowSystem::WindowTitle(WindowHandle window) {
+    for (const FakeWindow& w : Windows)
+        if (w.Handle == window && window != 0) return w.Title.substr(0, 253);
+    return "";
+}
+
+bool FakeWindowSystem::IsDesktopWindow(WindowHandle window) {
+    for (const FakeWindow& w : Windows)
+        if (w.Handle == window) return w.Desktop;
+    return false;
+}
+
+bool FakeWindowSystem::ActivateByTitle(std::string_view title, ActivationWait) {
+    ++Activations;
+    Log.push_back("activate:" + std::string(title));
+    if (Activations == FailActivationNumber || title.empty()) return false;
+    for (const FakeWindow& w : Windows) {
+        if (w.Title == title) {
+            Foreground = w.Handle;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FakeWindowSystem::SetActiveWindow(WindowHandle window) {
+    Log.push_back("setactive:" + std::to_string(window));
+}
+
+bool FakeWindowSystem::MouseButtonDown(MouseButton button) {
+    ++ButtonPolls;
+    if (ButtonPollsUntilUp > 0) {
+        --ButtonPollsUntilUp;
+        return true;
+    }
+    return button == MouseButton::Left ? LeftDown : button == MouseButton::Right ? RightDown : false;
+}
+
+void FakeWindowSystem::AddWindow(WindowHandle handle, std::string title, bool desktop) {
+    Windows.push_back({handle, std::move(title), desktop});
+}
+
+void FakeWindowSystem::CloseWindow(WindowHandle handle) {
+    std::erase_if(Windows, [&](const FakeWindow& w) { return w.Handle == handle; });
+    if (Foreground == handle) Foreground = 0;
+}
+
+bool FakeKeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
+    if (RejectAll || !ParseKeyString(keyString).Ok) return false;
+    Log.push_back({std::string(keyString), mode});
+    return true;
+}
+
+std::vector<std::string> FakeKeystrokeSender::Strings() const {
+    std::vector<std::string> strings;
+    for (const Sent& s : Log) strings.push_back(s.Keys);
+    return strings;
+}
+
+std::optional<std::string> FakeFileStore::Read(const std::string& path, std::size_t maxBytes) {
+    const auto found = Files.find(path);
+    if (found == Files.end()) return std::nullopt;
+    return found->second.substr(0, maxBytes);
+}
+
+bool FakeFileStore::WriteAtomically(const std::string& path, std::string_view bytes) {
+    ++Writes;
+    if (FailWrites) return false;
+    Files[path] = std::string(bytes);
+    return true;
+}
+
+}  // namespace quovel

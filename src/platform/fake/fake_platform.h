@@ -1,0 +1,143 @@
+#pragma once
+// In-memory platform for tests: records what the program showed, sent and activated, and
+// lets a test script answers and inject failures. No display, no files on disk.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace quovel {
+
+struct ShownMessage {
+    std::string Text, Title;
+    MsgButtons Buttons;
+    MsgIcon Icon;
+};
+
+class FakeToolkit final : public Toolkit {
+public:
+    MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
+                         MsgIcon icon) override;
+    void ProcessEvents() override;
+    void EndProgram() override { Ended = true; }
+    ScreenInfo Screen() override { return ScreenSize; }
+    void ApplyGeometry(FormModel& form, float left, float top, float width,
+                       float height) override;
+    void ApplyState(FormModel& form, WindowState state) override;
+    void ApplyVisible(FormModel& form, bool visible) override;
+    void SetTopmost(FormModel& form, bool topmost) override;
+    WindowHandle Handle(const FormModel& form) override;
+    void Refresh(FormModel&) override { ++Refreshes; }
+    void SetFocus(TextBoxModel& box) override;
+    void SetFocus(ButtonArray& buttons, int index) override;
+
+    // 1920 x 1080 pixels at 96 DPI.
+    ScreenInfo ScreenSize{28800, 16200, 15};
+    // Outer height minus inner height of every form (caption, menu bar, borders).
+    float FrameAllowance = 690;
+    std::vector<ShownMessage> Messages;
+    std::deque<MsgAnswer> Answers;  // scripted answers; Ok/Yes when empty
+    // Run by the next ProcessEvents calls, one each (a tick or a click arriving there).
+    std::deque<std::function<void()>> PendingEvents;
+    int ProcessEventsCalls = 0;
+    bool Ended = false;
+    int Refreshes = 0;
+    std::map<const FormModel*, WindowHandle> Handles;  // unset forms get 0x1000
+    std::map<const FormModel*, bool> Topmost;
+    int TopmostCalls = 0;
+    std::vector<std::string> FocusLog;  // "Text1" or "KeyButton(0)"
+    // Emulates a window manager that refuses some sizes; identity by default.
+    std::function<void(float& width, float& height)> Constrain;
+};
+
+struct FakeWindow {
+    WindowHandle Handle = 0;
+    std::string Title;
+    bool Desktop = false;
+};
+
+class FakeWindowSystem final : public WindowSystem {
+public:
+    WindowHandle ForegroundWindow() override { return Foreground; }
+    std::string WindowTitle(WindowHandle window) override;
+    bool IsDesktopWindow(WindowHandle window) override;
+    bool ActivateByTitle(std::string_view title, ActivationWait wait) override;
+    void SetActiveWindow(WindowHandle window) override;
+    bool MouseButtonDown(MouseButton button) override;
+    Point CursorPos() override { return Cursor; }
+
+    void AddWindow(WindowHandle handle, std::string title, bool desktop = false);
+    void CloseWindow(WindowHandle handle);
+
+    std::vector<FakeWindow> Windows;
+    WindowHandle Foreground = 0;
+    Point Cursor;
+    // Calls, in order: "activate:<title>", "setactive:<handle>".
+    std::vector<std::string> Log;
+    // Fails the n-th (1-based) activation by title; 0 never.
+    int FailActivationNumber = 0;
+    int Activations = 0;
+    bool LeftDown = false, RightDown = false;
+    // Polls of a button left before it reads as released (for WaitForButtonsUp).
+    int ButtonPollsUntilUp = 0;
+    int ButtonPolls = 0;
+};
+
+class FakeKeystrokeSender final : public KeystrokeSender {
+public:
+    bool SendKeys(std::string_view keyString, SendMode mode) override;
+    struct Sent {
+        std::string Keys;
+        SendMode Mode;
+    };
+    std::vector<Sent> Log;
+    bool RejectAll = false;
+    // Log of the key strings alone.
+    std::vector<std::string> Strings() const;
+};
+
+class FakeFileStore final : public FileStore {
+public:
+    bool Exists(const std::string& path) override { return Files.count(path) != 0; }
+    std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) override;
+    bool WriteAtomically(const std::string& path, std::string_view bytes) override;
+    bool Delete(const std::string& path) override { return Files.erase(path) != 0; }
+
+    std::map<std::string, std::string> Files;
+    bool FailWrites = false;
+    int Writes = 0;
+};
+
+class FakeClock final : public Clock {
+public:
+    double SecondsSinceMidnight() override { return Now; }
+    double Now = 36000;
+};
+
+class FakeSession final : public Session {
+public:
+    bool AnotherInstanceRunning() override { return OtherInstance; }
+    std::optional<std::string> SettingsDirectory() override { return SettingsDir; }
+    std::string DataDirectory() override { return DataDir; }
+
+    bool OtherInstance = false;
+    std::optional<std::string> SettingsDir = std::string("/home/user/.config/quovel/");
+    std::string DataDir = "/home/user/.local/share/quovel/";
+};
+
+// All fakes together, as the Services bundle a Program takes.
+struct FakePlatform {
+    FakeToolkit Forms;
+    FakeWindowSystem Windows;
+    FakeKeystrokeSender Keys;
+    FakeFileStore Files;
+    FakeClock Time;
+    FakeSession Instance;
+    Services Bundle{Forms, Windows, Keys, Files, Time, Instance};
+};
+
+}  // namespace quovel

@@ -1,0 +1,143 @@
+#pragma once
+// The platform services the program needs, each a small interface with the meaning the
+// program relies on. Back ends: x11/ (the real one on Linux), fake/ (in memory, for tests),
+// and the Qt front end for the forms toolkit.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/forms.h"
+
+namespace quovel {
+
+enum class MsgButtons { Ok, YesNo };
+enum class MsgIcon { None, Stop, Exclamation, Question };
+enum class MsgAnswer { Ok, Yes, No };
+
+struct ScreenInfo {
+    float WidthTwips = 0;
+    float HeightTwips = 0;
+    float TwipsPerPixel = 15;
+};
+
+// The forms toolkit beyond the model's plain data: what must happen at once.
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+    virtual MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
+                                 MsgIcon icon) = 0;
+    // Lets pending window events (timer ticks, clicks, resizes) run inside a handler.
+    virtual void ProcessEvents() = 0;
+    // Ends the program at once: no further event handler of any window runs.
+    virtual void EndProgram() = 0;
+    virtual ScreenInfo Screen() = 0;
+
+    // Moves and sizes the real window to the model's request, then reports back through
+    // FormModel::ReportGeometry what the window really got.
+    virtual void ApplyGeometry(FormModel& form, float left, float top, float width,
+                               float height) = 0;
+    virtual void ApplyState(FormModel& form, WindowState state) = 0;
+    virtual void ApplyVisible(FormModel& form, bool visible) = 0;
+    // Puts the window into the topmost band or takes it out, without moving, resizing or
+    // activating it; shows it when hidden. Cheap when the band is already right.
+    virtual void SetTopmost(FormModel& form, bool topmost) = 0;
+    // The window system's handle of the form's window, read afresh (it changes when the
+    // window is re-created); 0 when the form has no window yet.
+    virtual WindowHandle Handle(const FormModel& form) = 0;
+    virtual void Refresh(FormModel& form) = 0;
+    virtual void SetFocus(TextBoxModel& box) = 0;
+    virtual void SetFocus(ButtonArray& buttons, int index) = 0;
+};
+
+enum class ActivationWait { None, UntilOwnWindowHandled };
+
+// Windows of other programs: which is in front, their titles, activation.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    virtual WindowHandle ForegroundWindow() = 0;
+    // UTF-8 title, at most 253 characters; empty for no title or a bad handle.
+    virtual std::string WindowTitle(WindowHandle window) = 0;
+    // The desktop's own shell window, which counts as "no application".
+    virtual bool IsDesktopWindow(WindowHandle window) = 0;
+    // Makes the top-level window with exactly this title the active one. Fails for the
+    // empty title and when no window has it.
+    virtual bool ActivateByTitle(std::string_view title, ActivationWait wait) = 0;
+    virtual void SetActiveWindow(WindowHandle window) = 0;
+    virtual bool MouseButtonDown(MouseButton button) = 0;
+    struct Point {
+        std::int32_t X = 0, Y = 0;
+    };
+    virtual Point CursorPos() = 0;  // screen pixels
+};
+
+// Change notifications of the window system, so that the tracking tick can run when
+// something it watches changed instead of polling. Optional: a back end without it
+// leaves the tick on its plain interval.
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    // A descriptor that becomes readable when the window system has news.
+    virtual int Descriptor() = 0;
+    // Reads what arrived; true when the foreground window, or the state or stacking of
+    // the watched window, may have changed.
+    virtual bool TakeChanges() = 0;
+    // Also report changes of this window (the keyboard's own); 0 stops watching it.
+    virtual void WatchWindow(WindowHandle window) = 0;
+    // Whether the window manager holds this window in the topmost band; nullopt when
+    // it cannot tell.
+    virtual std::optional<bool> IsTopmost(WindowHandle window) = 0;
+};
+
+enum class SendMode { WaitUntilProcessed, NoWait };
+
+// Types a key string into the active window. Fails, typing nothing, for a string it
+// cannot type.
+class KeystrokeSender {
+public:
+    virtual ~KeystrokeSender() = default;
+    [[nodiscard]] virtual bool SendKeys(std::string_view keyString, SendMode mode) = 0;
+};
+
+// Whole-file access. Writes replace the file atomically: a crash or a full disk in the
+// middle leaves the previous copy.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    virtual bool Exists(const std::string& path) = 0;
+    // At most maxBytes of the file's start; nullopt when it cannot be read.
+    virtual std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) = 0;
+    virtual bool WriteAtomically(const std::string& path, std::string_view bytes) = 0;
+    virtual bool Delete(const std::string& path) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double SecondsSinceMidnight() = 0;
+};
+
+// Where the program keeps its files, and whether it already runs.
+class Session {
+public:
+    virtual ~Session() = default;
+    // True when another instance holds the lock; the first caller that wins keeps it.
+    virtual bool AnotherInstanceRunning() = 0;
+    // The directory of the settings file with a trailing separator; nullopt when it
+    // cannot be determined or created.
+    virtual std::optional<std::string> SettingsDirectory() = 0;
+    // The data directory (custom keyboard, manual) with a trailing separator.
+    virtual std::string DataDirectory() = 0;
+};
+
+struct Services {
+    Toolkit& Forms;
+    WindowSystem& Windows;
+    KeystrokeSender& Keys;
+    FileStore& Files;
+    Clock& Time;
+    Session& Instance;
+};
+
+}  // namespace quovel
