@@ -1,8 +1,338 @@
 #include "platform/keystring.h"
 
-namespace quovel {
+#include <array>
+#include <optional>
+#include <utility>
 
-ParsedKeyString ParseKeyString(std::string_view) { return {}; }
-std::string_view KeyName(NamedKey) { return {}; }
+namespace quovel {
+namespace {
+
+// A repeat count above this is refused, so that no string can keep the sender busy for long.
+constexpr int kMaxRepeat = 1000;
+// The whole string may not expand to more strokes than this.
+constexpr std::size_t kMaxStrokes = std::size_t{1} << 20;
+
+struct NameEntry {
+    std::string_view Name;
+    NamedKey Key;
+};
+
+// clang-format off
+constexpr std::array kNames = {
+    NameEntry{"ENTER", NamedKey::Enter},         NameEntry{"BACKSPACE", NamedKey::Backspace},
+    NameEntry{"BS", NamedKey::Backspace},        NameEntry{"BKSP", NamedKey::Backspace},
+    NameEntry{"BREAK", NamedKey::Break},         NameEntry{"CAPSLOCK", NamedKey::CapsLock},
+    NameEntry{"DELETE", NamedKey::Delete},       NameEntry{"DEL", NamedKey::Delete},
+    NameEntry{"DOWN", NamedKey::Down},           NameEntry{"END", NamedKey::End},
+    NameEntry{"ESC", NamedKey::Escape},          NameEntry{"HELP", NamedKey::Help},
+    NameEntry{"HOME", NamedKey::Home},           NameEntry{"INSERT", NamedKey::Insert},
+    NameEntry{"INS", NamedKey::Insert},          NameEntry{"LEFT", NamedKey::Left},
+    NameEntry{"NUMLOCK", NamedKey::NumLock},     NameEntry{"PGDN", NamedKey::PageDown},
+    NameEntry{"PGUP", NamedKey::PageUp},         NameEntry{"PRTSC", NamedKey::PrintScreen},
+    NameEntry{"RIGHT", NamedKey::Right},         NameEntry{"SCROLLLOCK", NamedKey::ScrollLock},
+    NameEntry{"TAB", NamedKey::Tab},             NameEntry{"UP", NamedKey::Up},
+    NameEntry{"F1", NamedKey::F1},   NameEntry{"F2", NamedKey::F2},   NameEntry{"F3", NamedKey::F3},
+    NameEntry{"F4", NamedKey::F4},   NameEntry{"F5", NamedKey::F5},   NameEntry{"F6", NamedKey::F6},
+    NameEntry{"F7", NamedKey::F7},   NameEntry{"F8", NamedKey::F8},   NameEntry{"F9", NamedKey::F9},
+    NameEntry{"F10", NamedKey::F10}, NameEntry{"F11", NamedKey::F11}, NameEntry{"F12", NamedKey::F12},
+    NameEntry{"F13", NamedKey::F13}, NameEntry{"F14", NamedKey::F14}, NameEntry{"F15", NamedKey::F15},
+    NameEntry{"F16", NamedKey::F16},
+};
+// clang-format on
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    return true;
+}
+
+std::optional<NamedKey> FindName(std::string_view name) {
+    for (const NameEntry& entry : kNames)
+        if (EqualsIgnoringAsciiCase(entry.Name, name)) return entry.Key;
+    return std::nullopt;
+}
+
+// One UTF-8 character at the start of text: its code point and length, or nullopt when the
+// bytes there are not well-formed UTF-8 (overlong forms and surrogates included).
+struct Decoded {
+    char32_t CodePoint;
+    std::size_t Length;
+};
+
+std::optional<Decoded> DecodeUtf8(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return Decoded{lead, 1};
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() < length) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF) return std::nullopt;
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return std::nullopt;
+    return Decoded{codePoint, length};
+}
+
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+std::string HexCodePoint(char32_t c) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        const auto digit = (c >> shift) & 0xF;
+        if (digit != 0 || !hex.empty() || shift < 16) hex += kDigits[digit];
+    }
+    return "U+" + hex;
+}
+
+class Parser {
+  public:
+    explicit Parser(std::string_view text) : m_text(text) {}
+
+    ParsedKeyString Run() {
+        while (m_ok && m_pos < m_text.size()) Element();
+        if (m_ok && !m_groups.empty())
+            Fail(m_groups.back().Position, "unclosed group: \"(\" without \")\"");
+        if (m_ok && m_pendingAt) Fail(*m_pendingAt, "a modifier with no key after it at the end");
+        ParsedKeyString result;
+        if (m_ok) {
+            result.Strokes = std::move(m_strokes);
+        } else {
+            result.Ok = false;
+            result.Error = std::move(m_error);
+        }
+        return result;
+    }
+
+  private:
+    struct Group {
+        Modifiers Held;
+        std::size_t Position;
+        std::size_t StrokesBefore;
+        bool HadPending;
+    };
+
+    void Element() {
+        const char c = m_text[m_pos];
+        switch (c) {
+            case '+':
+                Modifier(&Modifiers::Shift);
+                return;
+            case '^':
+                Modifier(&Modifiers::Ctrl);
+                return;
+            case '%':
+                Modifier(&Modifiers::Alt);
+                return;
+            case '~':
+                TypeAndSkip(NamedKey::Enter, 1);
+                return;
+            case '(':
+                OpenGroup();
+                return;
+            case ')':
+                CloseGroup();
+                return;
+            case '{':
+                Braces();
+                return;
+            case '}':
+                Fail(m_pos, "a \"}\" without \"{\"");
+                return;
+            case '\r':
+                TypeAndSkip(NamedKey::Enter, m_text.substr(m_pos, 2) == "\r\n" ? 2 : 1);
+                return;
+            case '\n':
+                TypeAndSkip(NamedKey::Enter, 1);
+                return;
+            case '\t':
+                TypeAndSkip(NamedKey::Tab, 1);
+                return;
+            default:
+                break;
+        }
+        const auto decoded = DecodeUtf8(m_text.substr(m_pos));
+        if (!decoded) {
+            Fail(m_pos, "malformed UTF-8 text");
+            return;
+        }
+        if (IsControl(decoded->CodePoint)) {
+            Fail(m_pos,
+                 "the control character " + HexCodePoint(decoded->CodePoint) + " cannot be typed");
+            return;
+        }
+        Key(decoded->CodePoint, 1);
+        m_pos += decoded->Length;
+    }
+
+    void TypeAndSkip(NamedKey key, std::size_t bytes) {
+        Key(key, 1);
+        m_pos += bytes;
+    }
+
+    void Modifier(bool Modifiers::*which) {
+        if (!m_pendingAt) m_pendingAt = m_pos;
+        m_pending.*which = true;
+        ++m_pos;
+    }
+
+    Modifiers Held() const {
+        Modifiers held = m_pending;
+        if (!m_groups.empty()) {
+            const Modifiers& group = m_groups.back().Held;
+            held.Shift |= group.Shift;
+            held.Ctrl |= group.Ctrl;
+            held.Alt |= group.Alt;
+        }
+        return held;
+    }
+
+    void Key(std::variant<char32_t, NamedKey> key, int repeat) {
+        const Modifiers held = Held();
+        if (m_strokes.size() + static_cast<std::size_t>(repeat) > kMaxStrokes) {
+            Fail(m_pos, "the key string is too long to type");
+            return;
+        }
+        for (int i = 0; i < repeat; ++i) m_strokes.push_back({held, key});
+        m_pending = {};
+        m_pendingAt.reset();
+    }
+
+    void OpenGroup() {
+        m_groups.push_back({Held(), m_pos, m_strokes.size(), m_pendingAt.has_value()});
+        m_pending = {};
+        m_pendingAt.reset();
+        ++m_pos;
+    }
+
+    void CloseGroup() {
+        if (m_groups.empty()) {
+            Fail(m_pos, "a \")\" without \"(\"");
+            return;
+        }
+        if (m_pendingAt) {
+            Fail(*m_pendingAt, "a modifier with no key after it before \")\"");
+            return;
+        }
+        const Group group = m_groups.back();
+        if (group.HadPending && m_strokes.size() == group.StrokesBefore) {
+            Fail(group.Position, "a modifier with no key after it: the group \"()\" is empty");
+            return;
+        }
+        m_groups.pop_back();
+        ++m_pos;
+    }
+
+    // "{c}", "{NAME}", "{c n}", "{NAME n}". A "}" right after the "{" is the character
+    // itself, so "{}}" types "}" and "{} 3}" types it three times.
+    void Braces() {
+        const std::size_t open = m_pos;
+        const std::size_t contentStart = open + 1;
+        const std::size_t searchFrom = contentStart < m_text.size() && m_text[contentStart] == '}'
+                                           ? contentStart + 1
+                                           : contentStart;
+        const std::size_t close = m_text.find('}', searchFrom);
+        if (close == std::string_view::npos) {
+            Fail(open, searchFrom > contentStart ? "empty key name {}" : "unclosed \"{\"");
+            return;
+        }
+        const std::string_view content = m_text.substr(contentStart, close - contentStart);
+        const std::string quoted = "{" + std::string(content) + "}";
+        std::string_view name = content;
+        int repeat = 1;
+        const std::size_t space = content.rfind(' ');
+        if (space != std::string_view::npos && space > 0) {
+            name = content.substr(0, space);
+            const std::string_view count = content.substr(space + 1);
+            if (count.empty()) {
+                Fail(open, "the repeat count in " + quoted + " is missing");
+                return;
+            }
+            repeat = 0;
+            for (const char digit : count) {
+                if (digit < '0' || digit > '9') {
+                    Fail(open, "the repeat count in " + quoted + " is not a number");
+                    return;
+                }
+                repeat = repeat * 10 + (digit - '0');
+                if (repeat > kMaxRepeat) {
+                    Fail(open, "the repeat count in " + quoted + " is larger than " +
+                                   std::to_string(kMaxRepeat));
+                    return;
+                }
+            }
+        }
+        if (name.empty()) {
+            Fail(open, "empty key name {}");
+            return;
+        }
+        const auto decoded = DecodeUtf8(name);
+        if (decoded && decoded->Length == name.size()) {
+            if (IsControl(decoded->CodePoint)) {
+                Fail(open, "the control character " + HexCodePoint(decoded->CodePoint) +
+                               " cannot be typed");
+                return;
+            }
+            m_pos = close + 1;
+            Key(decoded->CodePoint, repeat);
+            return;
+        }
+        const auto key = FindName(name);
+        if (!key) {
+            Fail(open, "unknown key name {" + std::string(name) + "}");
+            return;
+        }
+        m_pos = close + 1;
+        Key(*key, repeat);
+    }
+
+    void Fail(std::size_t position, std::string message) {
+        if (!m_ok) return;
+        m_ok = false;
+        m_error = {position, std::move(message)};
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
+    KeyStringError m_error;
+    Modifiers m_pending;
+    std::optional<std::size_t> m_pendingAt;
+    std::vector<Group> m_groups;
+    std::vector<KeyStroke> m_strokes;
+};
+
+}  // namespace
+
+ParsedKeyString ParseKeyString(std::string_view keyString) {
+    return Parser(keyString).Run();
+}
+
+std::string_view KeyName(NamedKey key) {
+    // The first entry of each key in the table is its canonical name.
+    for (const NameEntry& entry : kNames)
+        if (entry.Key == key) return entry.Name;
+    return {};
+}
 
 }  // namespace quovel
