@@ -38,6 +38,9 @@ public:
     std::int16_t RowPassCount = 0;
     Flag Activated = kFalse;
     std::int32_t LastHeight = 0;
+    // Counts key arrangements, so that one interrupted by a newer one (a resize arriving
+    // while pending events run) can tell and leave the keys as the newer one set them.
+    std::uint32_t ArrangementGeneration = 0;
 
     // Background colour of the window, RGB.
     static constexpr std::uint32_t kBackColour = 0xC0C0C0;

@@ -1,12 +1,14 @@
 #pragma once
-// Sizes and places the keys inside the window, sets their fonts, saves the settings.
+// Sizes and places the keys of the current keyboard type inside the main window, sets
+// their fonts from their size and the Font Magnification factor, and saves the settings.
+// It never creates, removes, captions, shows or hides a key, and never moves the window.
 
 #include "core/program.h"
 
 namespace quovel {
 
 void PositionKeys(Program& program);
-// The main window's resize event.
+// The main window's resize event: a window that got lower is arranged twice.
 void QuovelM_Resize(Program& program);
 // One of the four Font Magnification commands.
 void FontMagnificationCommand(Program& program, float factor);

@@ -1,5 +1,7 @@
 #pragma once
-// The Keyboard submenu commands, KeyType and Upper ANSI.
+// The Keyboard submenu commands, which rebuild the keyboard as another type; KeyType,
+// which swaps the top rows for the special keys; Upper ANSI, which re-captions the Full
+// keyboard's character keys with the upper half of the code page.
 
 #include <cstdint>
 
@@ -8,10 +10,14 @@
 namespace quovel {
 
 void KeyboardCommand(Program& program, std::int16_t keyboardType);
+// Checks the Keyboard submenu item of KeyboardType; an unknown type gets a message.
 void CheckKeyboardMenu(Program& program);
 // Removes key buttons 1, 2, 3 ... until the first that does not exist.
 void RemoveKeys(Program& program);
 void SpecialCom_Click(Program& program);
 void HigherANSIFunc_Click(Program& program);
+
+inline constexpr const char* kUpperAnsiCaption = "&Upper ANSI";
+inline constexpr const char* kLowerAnsiCaption = "&Lower ANSI";
 
 }  // namespace quovel
