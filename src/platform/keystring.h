@@ -4,9 +4,14 @@
 //   "+" "^" "%"   Shift, Ctrl, Alt held for the key or parenthesised group that follows
 //   "~"           Enter
 //   "{c}"         the character c itself (for + ^ % ~ ( ) [ ] { })
-//   "{NAME}"      a named key; "{NAME n}" or "{c n}" repeats it n times
-//   CR LF or LF   one Enter
-// Any other character (UTF-8) types itself.
+//   "{NAME}"      a named key (names in any case); "{NAME n}" or "{c n}" repeats it n
+//                 times, n from 0 to 1000
+//   CR LF, LF, CR one Enter; a TAB character is the Tab key
+//   "[" "]"       bare, type themselves
+// Any other character (UTF-8) types itself; a modifier before a character is held while it
+// is typed. Refused as a whole, with no strokes: unknown names, "{}", an unclosed "{" or
+// "(", a stray ")" or "}", a modifier with no key after it, a bad or too large repeat
+// count, malformed UTF-8, control characters, more than 2^20 strokes in all.
 
 #include <cstdint>
 #include <string>
@@ -16,11 +21,13 @@
 
 namespace quovel {
 
+// clang-format off
 enum class NamedKey : std::uint8_t {
     Enter, Backspace, Break, CapsLock, Delete, Down, End, Escape, Help, Home, Insert, Left,
     NumLock, PageDown, PageUp, PrintScreen, Right, ScrollLock, Tab, Up,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16,
 };
+// clang-format on
 
 struct Modifiers {
     bool Shift = false, Ctrl = false, Alt = false;
