@@ -1,0 +1,145 @@
+#include "platform/x11/x11_keymap.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/x11/x11_properties.h"
+
+namespace quovel {
+
+namespace {
+
+// A borrowed keycode keeps its keysym this long before it may carry another one: the
+// target looks the keymap up only when it processes the key event.
+constexpr auto kReuseGap = std::chrono::milliseconds(50);
+// Keycode 8 is the lowest a server may report; some clients ignore it.
+constexpr int kLowestSpareKeycode = 9;
+
+struct KeyboardDeleter {
+    void operator()(XkbDescPtr xkb) const noexcept { XkbFreeKeyboard(xkb, 0, True); }
+};
+
+}  // namespace
+
+X11Keymap::~X11Keymap() {
+    RestoreIdle(std::chrono::milliseconds(0), {});
+}
+
+bool X11Keymap::Refresh(int group, unsigned lockedMods) {
+    if (m_built && m_builtAtChange == m_connection.KeymapChanges() && group == m_group &&
+        lockedMods == m_mods)
+        return true;
+    Display* display = m_connection.Dpy();
+    std::unique_ptr<XkbDescRec, KeyboardDeleter> xkb(
+        XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
+    if (!xkb) return false;
+    m_builtAtChange = m_connection.KeymapChanges();
+    m_group = group;
+    m_mods = lockedMods;
+    m_places.clear();
+
+    auto isSlot = [&](int code) {
+        return std::any_of(m_slots.begin(), m_slots.end(),
+                           [&](const Slot& s) { return s.Code == code; });
+    };
+    std::vector<Slot> slots;
+    for (int code = std::max<int>(xkb->min_key_code, kLowestSpareKeycode);
+         code <= xkb->max_key_code; ++code) {
+        const int count = XkbKeyNumSyms(xkb.get(), code);
+        const KeySym* syms = count > 0 ? XkbKeySymsPtr(xkb.get(), code) : nullptr;
+        auto own = std::find_if(m_slots.begin(), m_slots.end(),
+                                [&](const Slot& s) { return s.Code == code; });
+        const bool onlyOurs =
+            own != m_slots.end() && std::all_of(syms, syms + count, [&](KeySym k) {
+                return k == NoSymbol || k == own->Held;
+            });
+        const bool empty = std::all_of(syms, syms + count, [](KeySym k) { return k == NoSymbol; });
+        if (onlyOurs || (empty && !isSlot(code))) {
+            slots.push_back(onlyOurs ? *own : Slot{static_cast<KeyCode>(code), NoSymbol, {}});
+            continue;
+        }
+        if (own != m_slots.end()) m_connection.SetBorrowedKeycode(code, false);
+    }
+    m_slots = std::move(slots);
+    for (const Slot& s : m_slots) m_connection.SetBorrowedKeycode(s.Code, true);
+
+    // First level before second, lower keycodes first, as a physical keyboard offers them.
+    for (const bool shift : {false, true}) {
+        for (int code = xkb->min_key_code; code <= xkb->max_key_code; ++code) {
+            if (isSlot(code) || XkbKeyNumSyms(xkb.get(), code) == 0) continue;
+            unsigned modsOut = 0;
+            KeySym keysym = NoSymbol;
+            const unsigned state = XkbBuildCoreState(lockedMods | (shift ? ShiftMask : 0), group);
+            if (XkbTranslateKeyCode(xkb.get(), static_cast<KeyCode>(code), state, &modsOut,
+                                    &keysym) &&
+                keysym != NoSymbol)
+                m_places.emplace(keysym, KeyPlace{static_cast<KeyCode>(code), shift});
+        }
+    }
+    m_built = true;
+    return true;
+}
+
+std::optional<KeyPlace> X11Keymap::Find(KeySym keysym) const {
+    const auto it = m_places.find(keysym);
+    if (it == m_places.end()) return std::nullopt;
+    return it->second;
+}
+
+KeyCode X11Keymap::Borrow(KeySym keysym) {
+    if (m_slots.empty()) return 0;
+    for (const Slot& s : m_slots)
+        if (s.Held == keysym) return s.Code;
+    auto slot = std::min_element(m_slots.begin(), m_slots.end(),
+                                 [](const Slot& a, const Slot& b) { return a.Used < b.Used; });
+    Display* display = m_connection.Dpy();
+    if (slot->Held != NoSymbol) {
+        XSync(display, False);
+        const auto ready = slot->Used + kReuseGap;
+        if (std::chrono::steady_clock::now() < ready) std::this_thread::sleep_until(ready);
+    }
+    KeySym levels[2] = {keysym, keysym};
+    XErrorTrap trap(m_connection);
+    XChangeKeyboardMapping(display, slot->Code, 2, levels, 1);
+    XSync(display, False);
+    if (trap.Failed()) return 0;
+    slot->Held = keysym;
+    return slot->Code;
+}
+
+void X11Keymap::MarkUsed(KeyCode code, TimePoint when) {
+    for (Slot& s : m_slots)
+        if (s.Code == code) s.Used = when;
+}
+
+X11Keymap::TimePoint X11Keymap::LastUse() const {
+    TimePoint last{};
+    for (const Slot& s : m_slots) last = std::max(last, s.Used);
+    return last;
+}
+
+void X11Keymap::RestoreIdle(std::chrono::milliseconds idle, const std::vector<KeySym>& keep) {
+    const auto now = std::chrono::steady_clock::now();
+    bool any = false;
+    for (Slot& s : m_slots) {
+        if (s.Held == NoSymbol || now - s.Used < idle) continue;
+        if (std::find(keep.begin(), keep.end(), s.Held) != keep.end()) continue;
+        if (!any && idle.count() == 0) {
+            XSync(m_connection.Dpy(), False);
+            const auto ready = LastUse() + kReuseGap;
+            if (std::chrono::steady_clock::now() < ready) std::this_thread::sleep_until(ready);
+        }
+        any = true;
+        Restore(s);
+    }
+    if (any) XSync(m_connection.Dpy(), False);
+}
+
+void X11Keymap::Restore(Slot& slot) {
+    KeySym none = NoSymbol;
+    XErrorTrap trap(m_connection);
+    XChangeKeyboardMapping(m_connection.Dpy(), slot.Code, 1, &none, 1);
+    slot.Held = NoSymbol;
+}
+
+}  // namespace quovel

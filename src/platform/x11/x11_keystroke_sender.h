@@ -1,0 +1,31 @@
+#pragma once
+// Types key strings into the window that has the focus, through XTest. Characters on the
+// current keymap are tapped (with Shift for the second level); any other character or key
+// borrows a spare keycode, which stays mapped until the target has surely read it. Caps
+// Lock is released around a string so that it cannot invert what is typed.
+
+#include <memory>
+
+#include "platform/services.h"
+
+namespace quovel {
+
+class X11Connection;
+class X11Keymap;
+
+class X11KeystrokeSender final : public KeystrokeSender {
+  public:
+    explicit X11KeystrokeSender(X11Connection& connection);
+    ~X11KeystrokeSender() override;
+    X11KeystrokeSender(const X11KeystrokeSender&) = delete;
+    X11KeystrokeSender& operator=(const X11KeystrokeSender&) = delete;
+
+    [[nodiscard]] bool SendKeys(std::string_view keyString, SendMode mode) override;
+
+  private:
+    X11Connection& m_connection;
+    std::unique_ptr<X11Keymap> m_keymap;
+    bool m_haveXTest = false;
+};
+
+}  // namespace quovel
