@@ -55,16 +55,13 @@ void ShowFullCharacterRows(ButtonArray& keys) {
 
 void KeyboardCommand(Program& program, std::int16_t keyboardType) {
     ProgramState& s = program.State;
-    QuovelM& m = program.Main;
     {
         TimersPaused timersPaused(program);
         s.ScanRow = 0;
         s.ScanColumn = 0;
         s.SpecialKeysOn = kFalse;
         s.KeyboardType = keyboardType;
-        // SetUpKeys builds the Full keyboard's own captions, so the menu must say so too.
-        m.UpperAnsiOn = kFalse;
-        m.HigherANSIFunc.Caption = kUpperAnsiCaption;
+        ResetUpperAnsi(program);
         RemoveKeys(program);
         CheckKeyboardMenu(program);
         SetUpKeys(program);
@@ -72,6 +69,11 @@ void KeyboardCommand(Program& program, std::int16_t keyboardType) {
         if (program.Ended) return;
     }
     SaveSettings(program);
+}
+
+void ResetUpperAnsi(Program& program) {
+    program.Main.UpperAnsiOn = kFalse;
+    program.Main.HigherANSIFunc.Caption = kUpperAnsiCaption;
 }
 
 void CheckKeyboardMenu(Program& program) {

@@ -16,6 +16,9 @@ void CheckKeyboardMenu(Program& program);
 void RemoveKeys(Program& program);
 void SpecialCom_Click(Program& program);
 void HigherANSIFunc_Click(Program& program);
+// Clears UpperAnsiOn and gives the menu item back its "&Upper ANSI" caption, for every
+// rebuild of the keyboard: SetUpKeys always builds the Full keyboard's own captions.
+void ResetUpperAnsi(Program& program);
 
 inline constexpr const char* kUpperAnsiCaption = "&Upper ANSI";
 inline constexpr const char* kLowerAnsiCaption = "&Lower ANSI";
