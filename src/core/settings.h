@@ -1,6 +1,7 @@
 #pragma once
 // The settings file QUOVEL32.INI in WinDir: 16 CR LF lines of options and window geometry.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,8 +11,11 @@
 namespace quovel {
 
 inline constexpr const char* kSettingsFileName = "QUOVEL32.INI";
+// The reader looks at no more than this much of the file's start.
+inline constexpr std::size_t kSettingsReadLimit = 1024 * 1024;
 
-// Writes the whole file afresh from the current state and window.
+// Writes the whole file afresh from the current state and window. A failed write leaves the
+// previous file as it was, and the keyboard goes on.
 void SaveSettings(Program& program);
 
 enum class SettingsOutcome { Read, NoFile, Failed };
@@ -28,7 +32,40 @@ struct SettingsValues {
 // The read of start-up, including the "Sorry" message on a damaged file.
 SettingsValues ReadSettings(Program& program);
 
+// The width of the keyboard window at its default place: 0.9 of the screen width.
+std::int32_t DefaultWindowWidth(Program& program);
+
 // The file's text for the current state; SaveSettings writes exactly this.
 std::string SettingsText(Program& program);
+
+enum class FieldError { None, EndOfFile, NotANumber, OutOfRange };
+
+// Reads numbers field by field from a text file's contents: blanks around a number are
+// skipped, and a comma or a line end (CR LF, LF or a lone CR) ends a field. A failed read
+// consumes its field and leaves the target as it was. When the contents are only the start
+// of a longer file, a field that runs into the cut is not a number.
+class FieldReader {
+  public:
+    explicit FieldReader(std::string_view text, bool cutShort = false)
+        : m_text(text), m_cutShort(cutShort) {}
+
+    FieldError Read(std::int16_t& value);
+    FieldError Read(std::int32_t& value);
+    FieldError Read(double& value);
+    FieldError Read(float& value);
+
+    bool AtEnd() const { return m_position >= m_text.size(); }
+    // The 1-based line on which the last field read began.
+    int FieldLine() const { return m_fieldLine; }
+
+  private:
+    FieldError NextNumber(double& value);
+
+    std::string_view m_text;
+    bool m_cutShort;
+    std::size_t m_position = 0;
+    int m_line = 1;
+    int m_fieldLine = 1;
+};
 
 }  // namespace quovel

@@ -1,11 +1,169 @@
 #include "core/startup.h"
 
-namespace quovel {
+#include <cstdint>
+#include <string>
 
-void Load(Program&) {}
-void CenterForm(Program&, FormModel&) {}
-void ExitCom_Click(Program& program) { EndProgram(program); }
-void QuovelM_Unload(Program& program) { EndProgram(program); }
+#include "core/settings.h"
+#include "delivery/tracking.h"
+#include "layouts/catalogue.h"
+#include "layouts/commands.h"
+#include "platform/numeric.h"
+
+namespace quovel {
+namespace {
+
+constexpr const char* kAlreadyRunning =
+    "A copy of Quovel is already running. There is no value to running two copies at once. "
+    "This copy will now terminate.";
+constexpr const char* kNoSettingsDirectory = "Unable to find Windows directory. Program aborting.";
+constexpr double kLowestTopShare = 0.9;
+
+// From the settings read on, a failing step is skipped and start-up goes on; nothing runs
+// once the program has ended.
+template <class Step>
+void Attempt(Program& program, Step step) {
+    if (program.Ended) return;
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+std::string WithSeparator(std::string directory) {
+    if (!directory.empty() && directory.back() != '/' && directory.back() != '\\')
+        directory += '/';
+    return directory;
+}
+
+void EnableCustomKeyboardCommand(Program& program) {
+    ProgramState& state = program.State;
+    program.Main.mnuCustom.Enabled = state.CustomRows != 0 && state.CustomColumns != 0;
+}
+
+void LayHighlightOverKeyZero(QuovelM& m) {
+    const ButtonModel& key0 = m.KeyButton[0];
+    m.Text1.Width = key0.Width;
+    m.Text1.Height = key0.Height;
+    m.Text1.Top = key0.Top;
+    m.Text1.Left = key0.Left;
+    m.Text1.Text = key0.Caption;
+}
+
+bool LiesOffScreen(const SettingsValues& place, const ScreenInfo& screen) {
+    const double left = place.Left, top = place.Top, halfWidth = place.Width / 2.0;
+    return left < -halfWidth || top < 0 || left > screen.WidthTwips - halfWidth ||
+           top > screen.HeightTwips * kLowestTopShare;
+}
+
+void TakeDefaultPlace(Program& program, const SettingsValues& values) {
+    QuovelM& m = program.Main;
+    Attempt(program, [&] { m.SetWidth(static_cast<float>(values.Width)); });
+    Attempt(program, [&] { CenterForm(program, m); });
+    Attempt(program, [&] { SaveSettings(program); });
+}
+
+// Restoring keeps the key arrangement from saving a half-applied place; each statement is
+// its own step, so one that fails leaves the others to put the window back.
+void TakeSavedPlace(Program& program, const SettingsValues& values) {
+    QuovelM& m = program.Main;
+    program.State.Restoring = kTrue;
+    Attempt(program, [&] { m.SetWidth(static_cast<float>(values.Width)); });
+    Attempt(program, [&] { m.Timer2.Interval = RoundHalfEven32(values.ScanInterval); });
+    Attempt(program, [&] { m.SetLeft(static_cast<float>(values.Left)); });
+    Attempt(program, [&] { m.SetTop(static_cast<float>(values.Top)); });
+    Attempt(program, [&] { m.SetHeight(static_cast<float>(values.Height)); });
+    Attempt(program, [&] {
+        if (LiesOffScreen(values, program.Platform.Forms.Screen())) CenterForm(program, m);
+    });
+    Attempt(program, [&] { program.Platform.Forms.Refresh(m); });
+    program.State.Restoring = kFalse;
+}
+
+void PlaceWindow(Program& program, const SettingsValues& values) {
+    if (values.Outcome == SettingsOutcome::Read)
+        TakeSavedPlace(program, values);
+    else
+        TakeDefaultPlace(program, values);
+}
+
+}  // namespace
+
+void Load(Program& program) {
+    Services& platform = program.Platform;
+    ProgramState& state = program.State;
+    QuovelM& m = program.Main;
+
+    if (platform.Instance.AnotherInstanceRunning()) {
+        platform.Forms.MessageBox(kAlreadyRunning, "Sorry", MsgButtons::Ok, MsgIcon::Stop);
+        EndProgram(program);
+        return;
+    }
+    state.AppDir = WithSeparator(platform.Instance.DataDirectory());
+    const std::optional<std::string> settingsDirectory = platform.Instance.SettingsDirectory();
+    if (!settingsDirectory || settingsDirectory->empty()) {
+        platform.Forms.MessageBox(kNoSettingsDirectory, "Alert", MsgButtons::Ok,
+                                  MsgIcon::Exclamation);
+        EndProgram(program);
+        return;
+    }
+    state.WinDir = WithSeparator(*settingsDirectory);
+
+    SettingsValues values;
+    Attempt(program, [&] { values.Width = DefaultWindowWidth(program); });
+    Attempt(program, [&] { values = ReadSettings(program); });
+    Attempt(program, [&] {
+        // The custom keyboard file is not read yet: the command stays off without keys.
+        state.CustomRows = 0;
+        state.CustomColumns = 0;
+        EnableCustomKeyboardCommand(program);
+    });
+    Attempt(program, [&] { SetUpKeys(program); });
+    Attempt(program, [&] { LayHighlightOverKeyZero(m); });
+    Attempt(program, [&] { state.RowScanOn = kTrue; });
+    Attempt(program, [&] { CheckKeyboardMenu(program); });
+    Attempt(program, [&] { PlaceWindow(program, values); });
+    Attempt(program, [&] {
+        // Any non-zero flag in the file counts as on; the commands toggle -1 and 0 only.
+        state.ScanOn = ToFlag(values.ScanFlag != 0);
+        state.PopUpOn = ToFlag(values.PopUpFlag != 0);
+        m.ScanCom.Checked = state.ScanOn != kFalse;
+        if (state.ScanOn != kFalse) {
+            m.Text1.Visible = true;
+            state.DialogTarget = 0;
+        }
+    });
+    Attempt(program, [&] {
+        m.PopUpCom.Checked = state.PopUpOn != kFalse;
+        ApplyStackingBand(program);
+    });
+    Attempt(program, [&] {
+        m.Timer2.Enabled = state.ScanOn != kFalse;
+        m.Timer3.Enabled = true;
+    });
+}
+
+void CenterForm(Program& program, FormModel& form) {
+    const ScreenInfo screen = program.Platform.Forms.Screen();
+    // Whole twips in 32 bits, so that no screen size wraps the result around.
+    std::int32_t left = RoundHalfEven32((screen.WidthTwips - double{form.Width()}) / 2.0);
+    std::int32_t top = RoundHalfEven32((screen.HeightTwips - double{form.Height()}) / 2.0);
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    form.SetLeft(static_cast<float>(left));
+    form.SetTop(static_cast<float>(top));
+}
+
+void ExitCom_Click(Program& program) {
+    SaveSettings(program);
+    EndProgram(program);
+}
+
+void QuovelM_Unload(Program& program) {
+    program.Main.SetState(WindowState::Normal);
+    SaveSettings(program);
+    EndProgram(program);
+}
+
 void EndProgram(Program& program) {
     program.Ended = true;
     program.Platform.Forms.EndProgram();

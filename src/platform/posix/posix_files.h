@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file access on a POSIX file system. A write goes to a temporary file in the same
+// directory, is flushed to the disk and renamed over the old file, so that a crash or a
+// full disk never leaves a truncated file behind.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/services.h"
+
+namespace quovel {
+
+class PosixFileStore final : public FileStore {
+  public:
+    bool Exists(const std::string& path) override;
+    // Regular files only: a pipe or a device at the path reads as unreadable, never waits.
+    std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) override;
+    // Writes through a symbolic link to the file it names; keeps an existing file's mode.
+    bool WriteAtomically(const std::string& path, std::string_view bytes) override;
+    bool Delete(const std::string& path) override;
+};
+
+}  // namespace quovel
