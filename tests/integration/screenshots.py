@@ -1,0 +1,47 @@
+"""Pictures of every keyboard type and page, for people to look at.
+
+Run by tools/screenshots.sh inside a private X server; QUOVEL_SCREENSHOTS names the folder.
+"""
+
+import os
+import sys
+import unittest
+
+from quovel_it import KeyboardTestCase, frame_geometry, move_pointer_away, poll, run
+
+PAGES = [
+    ("full", [], ["A", "z", "Enter"]),
+    ("full-keytype", ["KeyType"], ["F1", "Up"]),
+    ("full-upper-ansi", ["Upper ANSI"], ["¡", "ÿ"]),
+    ("letters", ["Options", "Keyboard ", "Letters Keyboard"], ["a", "BkSp"]),
+    ("numbers", ["Options", "Keyboard ", "Numbers Keyboard"], ["1", "BkSp"]),
+    ("qwerty", ["Options", "Keyboard ", "QWERTY Keyboard"], ["~", "q"]),
+    ("qwerty-keytype", ["KeyType"], ["F1", "Del"]),
+]
+
+
+class Screenshots(KeyboardTestCase):
+    needs_accessibility = True
+
+    def test_every_keyboard_type_and_page(self):
+        folder = os.environ["QUOVEL_SCREENSHOTS"]
+        os.makedirs(folder, exist_ok=True)
+        quovel = self.start_quovel()
+        window = self.wait_main_window(quovel)
+        run("xdotool", "windowsize", str(window), "1800", "420", check=True)
+        run("xdotool", "windowmove", str(window), "40", "40", check=True)
+        poll("the larger window", lambda: abs(frame_geometry(window)[2] - 1800) <= 10, 5)
+        for name, menus, captions in PAGES:
+            if menus:
+                self.choose(quovel.pid, *menus)
+            self.wait_keys(quovel.pid, captions)
+            move_pointer_away()
+            x, y, w, h = frame_geometry(window)
+            path = os.path.join(folder, name + ".png")
+            run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path,
+                check=True, timeout=30)
+            print(path)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])

@@ -1,0 +1,237 @@
+"""Start-up, the single instance and the settings file, seen from outside the keyboard."""
+
+import os
+import time
+import unittest
+
+from quovel_it import (KeyboardTestCase, TWIPS_PER_PIXEL, click, frame_geometry, move_pointer_away,
+                       poll, pyatspi, read_bytes, run, screen_size, settings_lines,
+                       settings_path, settings_text, settings_values, windows_named, write_bytes)
+
+ALREADY_RUNNING = ("A copy of Quovel is already running. There is no value to running two "
+                   "copies at once. This copy will now terminate.")
+RESETTING = " occurred while reading program initialization information. Resetting to defaults."
+
+# A pixel or two of slack between what the window manager gives and what was asked for.
+SLACK_PX = 2
+
+
+def round_half_even(value):
+    return round(value)
+
+
+def stable_settings(seconds=0.8, timeout=15):
+    """Waits until the settings file has not changed for a while; returns bytes and mtime."""
+    last = {"stat": None, "since": time.monotonic()}
+
+    def settled():
+        try:
+            st = os.stat(settings_path())
+        except FileNotFoundError:
+            return None
+        key = (st.st_mtime_ns, st.st_size, st.st_ino)
+        now = time.monotonic()
+        if key != last["stat"]:
+            last["stat"], last["since"] = key, now
+            return None
+        return key if now - last["since"] >= seconds else None
+
+    poll("the settings file to stop changing", settled, timeout, interval=0.1)
+    return read_bytes(settings_path()), os.stat(settings_path()).st_mtime_ns
+
+
+class StartupTest(KeyboardTestCase):
+    def assertPlace(self, actual, expected, what):
+        self.assertIsNotNone(actual, what)
+        for name, a, e in zip(("left", "top", "width", "height"), actual, expected):
+            self.assertLessEqual(abs(a - e), SLACK_PX,
+                                 f"{what}: {name} is {a}, expected {e} (all: {actual} vs {expected})")
+
+    def test_first_start_writes_default_settings_and_centres_the_window(self):
+        quovel = self.start_quovel()
+        window = self.wait_main_window(quovel)
+        lines = self.wait_settings_file()
+        data = read_bytes(settings_path())
+        self.assertEqual(data.count(b"\r\n"), 16, data)
+        self.assertEqual(data.count(b"\n"), 16, "every line ends in CR LF")
+
+        width_px, height_px = screen_size()
+        width = round_half_even(width_px * TWIPS_PER_PIXEL * 0.9)
+        expected = ((width_px * TWIPS_PER_PIXEL - width) / 2 / TWIPS_PER_PIXEL,
+                    (height_px * TWIPS_PER_PIXEL - 1530) / 2 / TWIPS_PER_PIXEL,
+                    width / TWIPS_PER_PIXEL, 1530 / TWIPS_PER_PIXEL)
+        self.assertEqual(lines[0:3], ["0", "-1", "0"], "scanning off, Pop Up on, no scan interval")
+        self.assertPlace(settings_values(lines), expected, "the saved default place")
+        self.assertEqual(lines[7], "0", "Full keyboard")
+        self.assertEqual(float(lines[11]), 1.0, "font factor 1")
+        self.assertEqual(lines[12:16], ["0"] * 4)
+        poll("the window at its saved place",
+             lambda: all(abs(a - e) <= SLACK_PX
+                         for a, e in zip(frame_geometry(window), settings_values(lines))), 5)
+
+    def test_first_start_shows_the_full_keyboard(self):
+        if pyatspi is None or "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+            self.skipTest("needs the accessibility bus")
+        quovel = self.start_quovel()
+        self.wait_main_window(quovel)
+        keys = self.wait_keys(quovel.pid, ["A", "Z", "a", "z", "0", "@", " ", '"', "`", "&",
+                                           ",", "Enter", "BkSp", "Tab", "Del", "Esc"])
+        self.assertNotIn("~", keys, "the Full keyboard has no tilde key")
+        self.assertNotIn("F1", keys, "the special keys start hidden")
+        self.assertEqual(len(keys), 99, sorted(keys))
+        checked = {n.name for n in self.nodes(quovel.pid, into_hidden_menus=True)
+                   if "checked" in n.states}
+        self.assertIn("Full Keyboard", checked)
+        self.assertIn("Pop Up", checked)
+        self.assertIn("1", checked, "font factor 1 is checked")
+        for name in ("Letters Keyboard", "Numbers Keyboard", "QWERTY Keyboard", "Scan", "Hover"):
+            self.assertNotIn(name, checked)
+        for name in ("Shift ", "Ctrl ", "Alt ", "Upper ANSI", "KeyType", "Resend", "Macro"):
+            self.menu_item(quovel.pid, name)
+
+    def test_second_start_is_refused_and_leaves_the_settings_file_alone(self):
+        first = self.start_quovel("first")
+        self.wait_main_window(first)
+        self.wait_settings_file()
+        before, mtime = stable_settings()
+
+        second = self.start_quovel("second")
+        box = self.wait_box("Sorry", second.pid)
+        if pyatspi is not None and "DBUS_SESSION_BUS_ADDRESS" in os.environ:
+            self.assertIn(ALREADY_RUNNING, self.box_text(second.pid, "Sorry"))
+        self.assertEqual(windows_named("^Quovel$", pid=second.pid), [],
+                         "the refused copy shows no keyboard")
+        self.assertIsNone(second.poll(), "the copy waits until the message is dismissed")
+        self.dismiss_box(box, second.pid)
+        self.wait_ended(second)
+
+        self.assertIsNone(first.poll(), "the first keyboard keeps running")
+        self.assertEqual(read_bytes(settings_path()), before)
+        self.assertEqual(os.stat(settings_path()).st_mtime_ns, mtime)
+
+    def test_a_resize_rewrites_the_settings_file_with_the_new_size(self):
+        quovel = self.start_quovel()
+        window = self.wait_main_window(quovel)
+        self.wait_settings_file()
+        stable_settings()
+        run("xdotool", "windowsize", str(window), "1200", "300", check=True)
+        poll("the window to take the new size",
+             lambda: abs(frame_geometry(window)[2] - 1200) <= 10, 5)
+
+        def saved_matches_window():
+            lines = settings_lines(read_bytes(settings_path()))
+            frame = frame_geometry(window)
+            return lines and frame and all(abs(a - e) <= SLACK_PX
+                                           for a, e in zip(settings_values(lines), frame))
+        poll("the settings file to hold the window's new size", saved_matches_window, 5)
+
+    def test_the_saved_place_comes_back(self):
+        cases = [
+            ("inside the screen", (4500, 3000, 4500, 18000), (300, 200, 1200, 300)),
+            ("partly off the left edge", (-3000, 1500, 2400, 8000), (-200, 100, 533, 160)),
+        ]
+        for name, (left, top, height, width), expected in cases:
+            with self.subTest(name):
+                write_bytes(settings_path(), settings_text(
+                    [0, -1, 0, left, top, height, width, 0, 0, 0, 0, 1, 0, 0, 0, 0]))
+                quovel = self.start_quovel(name.replace(" ", "-"))
+                window = self.wait_main_window(quovel)
+                frame = poll("the window at the saved place", lambda: (
+                    lambda f: f if f and all(abs(a - e) <= SLACK_PX
+                                             for a, e in zip(f, expected)) else None)(
+                    frame_geometry(window)), 5)
+                self.assertPlace(frame, expected, name)
+                lines = settings_lines(read_bytes(settings_path()))
+                self.assertIsNotNone(lines)
+                self.assertPlace(settings_values(lines), expected, "the settings file")
+                self.processes.stop(quovel)
+
+    def test_a_window_far_off_the_screen_is_centred(self):
+        write_bytes(settings_path(), settings_text(
+            [0, -1, 0, -5000, 1500, 2400, 8000, 0, 0, 0, 0, 1, 0, 0, 0, 0]))
+        quovel = self.start_quovel()
+        window = self.wait_main_window(quovel)
+        width_px, height_px = screen_size()
+        expected = ((width_px - 8000 / 15) / 2, (height_px - 160) / 2, 8000 / 15, 160)
+        poll("the window centred", lambda: all(
+            abs(a - e) <= SLACK_PX for a, e in zip(frame_geometry(window), expected)), 5)
+
+    def test_a_place_changed_by_the_user_comes_back_at_the_next_start(self):
+        quovel = self.start_quovel("first")
+        window = self.wait_main_window(quovel)
+        self.wait_settings_file()
+        run("xdotool", "windowmove", str(window), "150", "120", check=True)
+        run("xdotool", "windowsize", str(window), "1000", "250", check=True)
+
+        def saved():
+            lines = settings_lines(read_bytes(settings_path()))
+            frame = frame_geometry(window)
+            if not lines or not frame or abs(frame[2] - 1000) > 10:
+                return None
+            place = settings_values(lines)
+            return place if all(abs(a - e) <= SLACK_PX for a, e in zip(place, frame)) else None
+        place = poll("the new place in the settings file", saved, 5)
+        self.processes.stop(quovel)
+
+        again = self.start_quovel("second")
+        window = self.wait_main_window(again)
+        poll("the window back at its place", lambda: all(
+            abs(a - e) <= SLACK_PX for a, e in zip(frame_geometry(window), place)), 5)
+
+    def test_exit_saves_the_place_and_ends(self):
+        if pyatspi is None or "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+            self.skipTest("needs the accessibility bus")
+        quovel = self.start_quovel()
+        window = self.wait_main_window(quovel)
+        self.wait_settings_file()
+        stable_settings()
+        run("xdotool", "windowmove", str(window), "200", "300", check=True)
+        frame = poll("the window moved", lambda: (lambda f: f if f and abs(f[0] - 200) <= 2
+                                                  else None)(frame_geometry(window)), 5)
+        self.choose(quovel.pid, "Files", "Exit")
+        self.wait_ended(quovel)
+        lines = settings_lines(read_bytes(settings_path()))
+        self.assertIsNotNone(lines)
+        self.assertPlace(settings_values(lines), frame, "the place saved by Exit")
+
+    def test_closing_the_window_saves_the_place_and_ends(self):
+        quovel = self.start_quovel()
+        window = self.wait_main_window(quovel)
+        self.wait_settings_file()
+        stable_settings()
+        run("xdotool", "windowmove", str(window), "220", "330", check=True)
+        frame = poll("the window moved", lambda: (lambda f: f if f and abs(f[0] - 220) <= 2
+                                                  else None)(frame_geometry(window)), 5)
+        run("wmctrl", "-i", "-c", hex(window), check=True)
+        self.wait_ended(quovel)
+        lines = settings_lines(read_bytes(settings_path()))
+        self.assertIsNotNone(lines)
+        self.assertPlace(settings_values(lines), frame, "the place saved on closing")
+
+    def test_a_damaged_settings_file_is_reported_then_rewritten(self):
+        cases = [
+            ("not a number", b"garbage\r\n"),
+            ("six lines", b"0\r\n-1\r\n0\r\n1035\r\n3705\r\n1530\r\n"),
+            ("binary junk", bytes(range(256)) * 40),
+            ("number too big", b"0\r\n-1\r\n0\r\n99999999999999999999\r\n0\r\n1530\r\n8000\r\n"),
+        ]
+        for name, content in cases:
+            with self.subTest(name):
+                write_bytes(settings_path(), content)
+                quovel = self.start_quovel(name.replace(" ", "-"))
+                box = self.wait_box("Sorry", quovel.pid)
+                if pyatspi is not None and "DBUS_SESSION_BUS_ADDRESS" in os.environ:
+                    texts = self.box_text(quovel.pid, "Sorry")
+                    self.assertTrue(any(t.endswith(RESETTING) and len(t) > len(RESETTING)
+                                        for t in texts), texts)
+                self.dismiss_box(box, quovel.pid)
+                self.wait_main_window(quovel)
+                lines = self.wait_settings_file()
+                self.assertEqual(lines[0:3], ["0", "-1", "0"])
+                self.assertEqual(lines[7], "0")
+                self.assertEqual(lines[12:16], ["0"] * 4)
+                self.processes.stop(quovel)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# deps.sh build|test
+# Installs the Debian packages Quovel needs and that are missing: "build" for building and
+# running the keyboard, "test" for that plus everything the test suite uses.
+set -euo pipefail
+
+build_packages=(cmake g++ qt6-base-dev libx11-dev libxtst-dev libgtest-dev libgmock-dev
+    googletest libbenchmark-dev clang-format)
+test_packages=(xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
+    wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi)
+
+case "${1:-}" in
+    build) wanted=("${build_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "deps: not root and no sudo to install ${missing[*]}" >&2; exit 1; }
+    as_root=(sudo)
+fi
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"

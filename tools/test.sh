@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# test.sh: builds Quovel and runs every test, from a fresh Debian 12 machine on.
+#   1. installs the Debian packages that are missing (tools/deps.sh test)
+#   2. the lint gate (tools/lint.sh)
+#   3. configure and build with warnings as errors, then every test: unit, X11 back end
+#      and the end-to-end tests of the real keyboard under Xvfb + openbox
+#   4. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit tests
+# BUILD_DIR (default: build) and SANITIZE_BUILD_DIR (default: BUILD_DIR-sanitize) choose
+# the build trees.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build_dir=${BUILD_DIR:-$root/build}
+sanitize_dir=${SANITIZE_BUILD_DIR:-$build_dir-sanitize}
+jobs=$(nproc)
+
+step() { printf '\n==== %s\n' "$*"; }
+
+step "packages"
+"$root/tools/deps.sh" test
+
+step "lint"
+"$root/tools/lint.sh"
+
+step "build ($build_dir)"
+cmake -S "$root" -B "$build_dir" -DQUOVEL_WERROR=ON
+cmake --build "$build_dir" -j"$jobs"
+
+step "tests"
+# Tests that need no display run in parallel; those with their own X server run one after
+# another, so that the timing of a loaded machine does not decide them.
+ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" -LE 'x11|integration'
+ctest --test-dir "$build_dir" --output-on-failure -L 'x11|integration'
+
+step "sanitizer build ($sanitize_dir)"
+cmake -S "$root" -B "$sanitize_dir" -DQUOVEL_WERROR=ON -DQUOVEL_SANITIZE=ON \
+    -DQUOVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+cmake --build "$sanitize_dir" -j"$jobs"
+
+step "sanitizer unit tests"
+ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$sanitize_dir" --output-on-failure -j"$jobs" -L unit
+
+step "all tests passed"
