@@ -10,7 +10,7 @@
 namespace quovel {
 
 class QuovelM : public FormModel {
-public:
+  public:
     QuovelM();
 
     ButtonArray KeyButton;
