@@ -84,8 +84,7 @@ FieldError ParseNumber(std::string_view text, double& value) {
 }
 
 template <class Int>
-FieldError ToWhole(FieldError error, double number, Int& value) {
-    if (error != FieldError::None) return error;
+FieldError ToWhole(double number, Int& value) {
     const double rounded = RoundHalfEven(number);
     if (rounded < static_cast<double>(std::numeric_limits<Int>::min()) ||
         rounded > static_cast<double>(std::numeric_limits<Int>::max()))
@@ -185,12 +184,14 @@ FieldError FieldReader::NextNumber(double& value) {
 
 FieldError FieldReader::Read(std::int16_t& value) {
     double number = 0;
-    return ToWhole(NextNumber(number), number, value);
+    const FieldError error = NextNumber(number);
+    return error == FieldError::None ? ToWhole(number, value) : error;
 }
 
 FieldError FieldReader::Read(std::int32_t& value) {
     double number = 0;
-    return ToWhole(NextNumber(number), number, value);
+    const FieldError error = NextNumber(number);
+    return error == FieldError::None ? ToWhole(number, value) : error;
 }
 
 FieldError FieldReader::Read(double& value) {
