@@ -16,7 +16,9 @@ namespace quovel {
 using Flag = std::int16_t;
 inline constexpr Flag kTrue = -1;
 inline constexpr Flag kFalse = 0;
-inline constexpr Flag ToFlag(bool value) { return value ? kTrue : kFalse; }
+inline constexpr Flag ToFlag(bool value) {
+    return value ? kTrue : kFalse;
+}
 
 // A window system handle. 0 is "no window".
 using WindowHandle = std::uint32_t;
@@ -58,6 +60,14 @@ struct TimerModel {
     bool Enabled = false;
     int Interval = 0;  // milliseconds
     std::function<void()> OnTick;
+    // Disabling and enabling a timer inside one handler starts a full interval anew; a
+    // front end that renders the model after the handler cannot see that, so such code
+    // calls Restart, which counts.
+    std::uint32_t Starts = 0;
+    void Restart() {
+        Enabled = true;
+        ++Starts;
+    }
 };
 
 // A menu item; a caption of "-" is a separator. Items own no children: a submenu lists
@@ -79,7 +89,7 @@ struct MenuItem {
 // Loading an element that exists, or unloading one that does not (or element 0), fails:
 // that failure is what ends the program's removal loops.
 class ButtonArray {
-public:
+  public:
     ButtonArray();
 
     bool Load(int index);
@@ -95,7 +105,7 @@ public:
     std::function<void(int index, MouseButton button, float x, float y)> OnMouseDown;
     std::function<void(int index, float x, float y)> OnMouseMove;
 
-private:
+  private:
     std::vector<std::optional<ButtonModel>> m_elements;
 };
 
@@ -108,7 +118,7 @@ class Toolkit;
 // goes through the toolkit and raises the resize event when the size changed, as a
 // forms toolkit does.
 class FormModel {
-public:
+  public:
     explicit FormModel(std::string name) : Name(std::move(name)) {}
     virtual ~FormModel() = default;
     FormModel(const FormModel&) = delete;
@@ -150,7 +160,7 @@ public:
     // Initial place and size from the form design, before a toolkit is attached.
     void SetDesignGeometry(float left, float top, float width, float height, float scaleHeight);
 
-private:
+  private:
     void RequestGeometry(float left, float top, float width, float height);
 
     Toolkit* m_toolkit = nullptr;
