@@ -23,13 +23,21 @@ class [[nodiscard]] TimersPaused {
         m_main.Timer3.Enabled = false;
     }
     ~TimersPaused() {
-        m_main.Timer2.Enabled = m_scanWasOn;
-        m_main.Timer3.Enabled = m_trackWasOn;
+        Resume(m_main.Timer2, m_scanWasOn);
+        Resume(m_main.Timer3, m_trackWasOn);
     }
     TimersPaused(const TimersPaused&) = delete;
     TimersPaused& operator=(const TimersPaused&) = delete;
 
   private:
+    // A timer switched off and on again starts a full interval anew.
+    static void Resume(TimerModel& timer, bool wasOn) {
+        if (wasOn)
+            timer.Restart();
+        else
+            timer.Enabled = false;
+    }
+
     QuovelM& m_main;
     bool m_scanWasOn;
     bool m_trackWasOn;

@@ -68,6 +68,8 @@ TEST_F(LayoutCommandsTest, TimersAreOffDuringAKeyboardCommandAndBackAsTheyWereAf
         QuovelM& m = program.Main;
         m.Timer2.Enabled = scanning;
         m.Timer3.Enabled = true;
+        const std::uint32_t scanStarts = m.Timer2.Starts;
+        const std::uint32_t trackStarts = m.Timer3.Starts;
         bool anyTimerOnInside = true;
         fake.Forms.PendingEvents.push_back(
             [&] { anyTimerOnInside = m.Timer2.Enabled || m.Timer3.Enabled; });
@@ -75,6 +77,8 @@ TEST_F(LayoutCommandsTest, TimersAreOffDuringAKeyboardCommandAndBackAsTheyWereAf
         EXPECT_FALSE(anyTimerOnInside);
         EXPECT_EQ(m.Timer2.Enabled, scanning);
         EXPECT_TRUE(m.Timer3.Enabled);
+        EXPECT_EQ(m.Timer2.Starts - scanStarts, scanning ? 1u : 0u) << "a full interval anew";
+        EXPECT_EQ(m.Timer3.Starts - trackStarts, 1u);
         EXPECT_EQ(program.State.SavedScanTimer, ToFlag(scanning));
         EXPECT_EQ(program.State.SavedTrackTimer, kTrue);
     }
