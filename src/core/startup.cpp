@@ -30,8 +30,7 @@ void Attempt(Program& program, Step step) {
 }
 
 std::string WithSeparator(std::string directory) {
-    if (!directory.empty() && directory.back() != '/' && directory.back() != '\\')
-        directory += '/';
+    if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
     return directory;
 }
 
@@ -59,7 +58,6 @@ void TakeDefaultPlace(Program& program, const SettingsValues& values) {
     QuovelM& m = program.Main;
     Attempt(program, [&] { m.SetWidth(static_cast<float>(values.Width)); });
     Attempt(program, [&] { CenterForm(program, m); });
-    Attempt(program, [&] { SaveSettings(program); });
 }
 
 // Restoring keeps the key arrangement from saving a half-applied place; each statement is
@@ -140,6 +138,9 @@ void Load(Program& program) {
         m.Timer2.Enabled = state.ScanOn != kFalse;
         m.Timer3.Enabled = true;
     });
+    // The default place creates or replaces the file once the whole state is set, so that
+    // it holds the Pop Up flag and the scan flag as this run has them.
+    if (values.Outcome != SettingsOutcome::Read) Attempt(program, [&] { SaveSettings(program); });
 }
 
 void CenterForm(Program& program, FormModel& form) {
