@@ -238,6 +238,7 @@ MsgAnswer QtToolkit::MessageBox(std::string_view text, std::string_view title, M
     if (icon == MsgIcon::Stop) boxIcon = QMessageBox::Critical;
     if (icon == MsgIcon::Exclamation) boxIcon = QMessageBox::Warning;
     if (icon == MsgIcon::Question) boxIcon = QMessageBox::Question;
+    if (m_main) m_main->ReleasePainting();
     QWidget* parent = m_main && m_main->isVisible() ? m_main.get() : nullptr;
     QMessageBox box(boxIcon, FromUtf8(title), FromUtf8(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
@@ -254,7 +255,15 @@ MsgAnswer QtToolkit::MessageBox(std::string_view text, std::string_view title, M
 
 void QtToolkit::ProcessEvents() {
     SyncAll();
-    if (!m_ended) QCoreApplication::processEvents();
+    if (m_ended) return;
+    // A handler that lets events run after every key would otherwise repaint the whole
+    // keyboard each time; the keys are painted once it is done, or now and then meanwhile.
+    if (m_main && m_depth > 0) m_main->HoldPainting();
+    QCoreApplication::processEvents();
+}
+
+void QtToolkit::OutermostHandlerDone() {
+    if (m_main) m_main->ReleasePainting();
 }
 
 void QtToolkit::EndProgram() {

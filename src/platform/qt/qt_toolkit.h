@@ -98,7 +98,9 @@ class QtToolkit final : public Toolkit {
             HandlerFailed();
         }
         --m_depth;
-        if (!m_ended) SyncAll();
+        if (m_ended) return;
+        SyncAll();
+        if (m_depth == 0) OutermostHandlerDone();
     }
     void SyncAll();
     bool Ended() const { return m_ended; }
@@ -125,6 +127,7 @@ class QtToolkit final : public Toolkit {
 
   private:
     void HandlerFailed();
+    void OutermostHandlerDone();
 
     WindowEvents* m_events;
     std::unique_ptr<QuovelMWindow> m_main;

@@ -257,6 +257,25 @@ void QuovelMWindow::StopTimers() {
     if (m_tracking) m_tracking->Stop();
 }
 
+void QuovelMWindow::HoldPainting() {
+    // Longer than this unpainted would show as a frozen keyboard.
+    constexpr qint64 kLongestHoldMilliseconds = 100;
+    if (m_paintingHeld && m_heldSince.elapsed() >= kLongestHoldMilliseconds) {
+        ReleasePainting();
+        return;
+    }
+    if (m_paintingHeld || !isVisible()) return;
+    m_paintingHeld = true;
+    m_heldSince.start();
+    m_keyArea->setUpdatesEnabled(false);
+}
+
+void QuovelMWindow::ReleasePainting() {
+    if (!m_paintingHeld) return;
+    m_paintingHeld = false;
+    m_keyArea->setUpdatesEnabled(true);
+}
+
 QPushButton* QuovelMWindow::KeyWidget(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= m_keys.size()) return nullptr;
     return m_keys[index].Widget;
@@ -316,6 +335,7 @@ void QuovelMWindow::AddMenuItem(QMenu* menu, MenuItem* item) {
     } else if (!item->Items.empty()) {
         QMenu* submenu = menu ? menu->addMenu(QString()) : m_menuBar->addMenu(QString());
         rendered.Action = submenu->menuAction();
+        rendered.Submenu = true;
         m_items.push_back(rendered);
         for (MenuItem* child : item->Items) AddMenuItem(submenu, child);
         return;
@@ -350,18 +370,18 @@ void QuovelMWindow::SyncMenus() {
         QAction& action = *rendered.Action;
         if (!rendered.Separator && rendered.Caption != item.Caption) {
             rendered.Caption = item.Caption;
-            if (QMenu* submenu = action.menu())
-                submenu->setTitle(QString::fromStdString(item.Caption));
+            if (rendered.Submenu)
+                action.menu()->setTitle(QString::fromStdString(item.Caption));
             else
                 action.setText(QString::fromStdString(item.Caption));
         }
-        // An item shows a check box once the program has checked it, never before.
-        if (item.Checked && !rendered.Checkable && !action.menu()) {
-            rendered.Checkable = true;
-            action.setCheckable(true);
+        // Only a checked item is checkable, so that an unchecked one shows no empty box,
+        // as in the classic menus the keyboard's users know.
+        if (!rendered.Submenu && rendered.Checkable != item.Checked) {
+            rendered.Checkable = item.Checked;
+            action.setCheckable(item.Checked);
         }
-        if (rendered.Checkable && action.isChecked() != item.Checked)
-            action.setChecked(item.Checked);
+        if (rendered.Checkable && !action.isChecked()) action.setChecked(true);
         rendered.Checked = item.Checked;
         if (action.isEnabled() != item.Enabled) action.setEnabled(item.Enabled);
         if (action.isVisible() != item.Visible) action.setVisible(item.Visible);

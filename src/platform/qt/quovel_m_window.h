@@ -3,6 +3,7 @@
 // highlight, and the form's three timers. The window never takes the keyboard focus, so
 // the application the user types into stays the active one while keys and menus are used.
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,6 +117,9 @@ class QuovelMWindow final : public FormWindow {
 
     void Sync() override;
     void StopTimers();
+    // Keeps the key area from repainting while a handler runs, but not for long.
+    void HoldPainting();
+    void ReleasePainting();
     // The key button widget of an index, after a sync; null when the key does not exist.
     QPushButton* KeyWidget(int index) const;
     QLineEdit* Text1Widget() const { return m_text1; }
@@ -142,6 +146,7 @@ class QuovelMWindow final : public FormWindow {
         QAction* Action = nullptr;
         std::string Caption;
         bool Separator = false;
+        bool Submenu = false;
         bool Checkable = false;
         bool Checked = false;
         bool Enabled = true;
@@ -179,6 +184,8 @@ class QuovelMWindow final : public FormWindow {
     std::unique_ptr<TimerBinding> m_timer3;
     std::unique_ptr<TrackingTick> m_tracking;
     bool m_formTracking = false;
+    bool m_paintingHeld = false;
+    QElapsedTimer m_heldSince;
 };
 
 }  // namespace quovel::qt

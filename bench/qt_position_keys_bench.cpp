@@ -1,0 +1,96 @@
+// PositionKeys on each keyboard type with the Qt front end rendering every change: the
+// arrangement, the widget updates it causes (the QWERTY arrangement lets pending events run
+// after every key), and, in the second form, the repaint that follows.
+// Run with QT_QPA_PLATFORM=offscreen (set here when unset).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdint>
+#include <memory>
+
+#include "core/program.h"
+#include "layouts/arrangement.h"
+#include "layouts/commands.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/quovel_m_window.h"
+
+namespace {
+
+using quovel::FakePlatform;
+using quovel::Program;
+using quovel::qt::QtToolkit;
+
+// A keyboard window with real widgets, everything else faked.
+struct Keyboard {
+    explicit Keyboard(std::int16_t keyboardType) {
+        program.State.FontMagnification = 1.2f;
+        program.State.WinDir = "/windows/";
+        program.State.CustomRows = 10;
+        program.State.CustomColumns = 20;
+        program.State.CustomKeys.assign(200, "Enter");
+        program.Main.AttachToolkit(&toolkit);
+        window = &toolkit.AttachMainWindow(program.Main);
+        toolkit.Dispatch([&] {
+            program.Main.SetWidth(25920);
+            program.Main.SetHeight(2400);
+            program.Main.Show();
+            quovel::KeyboardCommand(program, keyboardType);
+        });
+        QCoreApplication::processEvents();
+        program.State.Restoring = quovel::kTrue;  // no settings writes in the loop
+    }
+
+    // Alternates between two widths so that every run moves every key.
+    void Arrange(int run) {
+        const float width = run % 2 ? 25920 : 24000;
+        program.Main.SetDesignGeometry(0, 0, width, 2400, 1800);
+        toolkit.Dispatch([&] { quovel::PositionKeys(program); });
+    }
+
+    FakePlatform fake;
+    QtToolkit toolkit;
+    quovel::Services services{toolkit,    fake.Windows, fake.Keys,
+                              fake.Files, fake.Time,    fake.Instance};
+    Program program{services};
+    quovel::qt::QuovelMWindow* window = nullptr;
+};
+
+void BM_PositionKeysWithWidgets(benchmark::State& state) {
+    Keyboard keyboard(static_cast<std::int16_t>(state.range(0)));
+    int run = 0;
+    for (auto _ : state) keyboard.Arrange(++run);
+    state.SetLabel(std::to_string(keyboard.program.Main.KeyButton.UpperBound()) + " keys");
+}
+
+void BM_PositionKeysAndRepaint(benchmark::State& state) {
+    Keyboard keyboard(static_cast<std::int16_t>(state.range(0)));
+    int run = 0;
+    for (auto _ : state) {
+        keyboard.Arrange(++run);
+        keyboard.window->repaint();
+    }
+}
+
+void KeyboardTypes(benchmark::internal::Benchmark* benchmark) {
+    for (const std::int16_t type :
+         {quovel::kFullKeyboard, quovel::kLettersKeyboard, quovel::kNumbersKeyboard,
+          quovel::kQwertyKeyboard, quovel::kCustomKeyboard})
+        benchmark->Arg(type);
+    benchmark->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_PositionKeysWithWidgets)->Apply(KeyboardTypes);
+BENCHMARK(BM_PositionKeysAndRepaint)->Apply(KeyboardTypes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
