@@ -1,0 +1,341 @@
+// The POSIX services on a real file system: atomic writes that keep the old file on any
+// failure, bounded reads that never wait, the XDG directories and the single-instance lock.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/posix/posix_files.h"
+#include "platform/posix/posix_session.h"
+#include "platform/posix/system_clock.h"
+
+namespace quovel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemporaryDirectory {
+  public:
+    TemporaryDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "quovel-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Path() const { return m_path; }
+
+  private:
+    std::string m_path;
+};
+
+// Sets or clears an environment variable for one test and puts the old value back.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> Names(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+TEST(PosixFileStore, WriteReplacesTheFileAndLeavesNoTemporaryBehind) {
+    TemporaryDirectory dir;
+    PosixFileStore files;
+    const std::string path = dir / "QUOVEL32.INI";
+
+    ASSERT_TRUE(files.WriteAtomically(path, "first\r\n"));
+    ASSERT_TRUE(files.WriteAtomically(path, std::string("second\0\r\n", 9)));
+
+    EXPECT_EQ(Contents(path), std::string("second\0\r\n", 9));
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"QUOVEL32.INI"});
+    EXPECT_EQ(ModeOf(path), 0600u);  // a new file is private to the user
+}
+
+TEST(PosixFileStore, WriteKeepsTheModeOfAnExistingFileAndWritesThroughALink) {
+    TemporaryDirectory dir;
+    PosixFileStore files;
+    ::mkdir((dir / "dotfiles").c_str(), 0700);
+    const std::string real = dir / "dotfiles/QUOVEL32.INI";
+    Put(real, "old");
+    ::chmod(real.c_str(), 0640);
+    const std::string link = dir / "QUOVEL32.INI";
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+
+    ASSERT_TRUE(files.WriteAtomically(link, "new"));
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Contents(real), "new");
+    EXPECT_EQ(ModeOf(real), 0640u);
+}
+
+// A disk that fills up in the middle of the write: the file-size limit makes the write
+// fail part way, as a full disk does. Run in a child so the limit stays there.
+TEST(PosixFileStore, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
+    TemporaryDirectory dir;
+    const std::string path = dir / "QUOVEL32.INI";
+    const std::string old = "0\r\n-1\r\n0\r\n1035\r\n3705\r\n1530\r\n7680\r\n";
+    Put(path, old);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        PosixFileStore files;
+        ::_exit(files.WriteAtomically(path, std::string(4096, '9')) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report its failure";
+    EXPECT_EQ(Contents(path), old);
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"QUOVEL32.INI"});
+}
+
+TEST(PosixFileStore, AWriteThatCannotBeRenamedOrCreatedFailsCleanly) {
+    TemporaryDirectory dir;
+    PosixFileStore files;
+    // Something that is not a file stands where the file should go: the rename fails.
+    const std::string blocked = dir / "QUOVEL32.INI";
+    ::mkdir(blocked.c_str(), 0700);
+    Put(blocked + "/keep", "x");
+    EXPECT_FALSE(files.WriteAtomically(blocked, "data"));
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"QUOVEL32.INI"});
+    EXPECT_EQ(Contents(blocked + "/keep"), "x");
+    // The directory vanished.
+    EXPECT_FALSE(files.WriteAtomically(dir / "gone/QUOVEL32.INI", "data"));
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
+TEST(PosixFileStore, ReadIsBoundedAndNeverWaits) {
+    TemporaryDirectory dir;
+    PosixFileStore files;
+    const std::string path = dir / "big";
+    Put(path, std::string(300000, 'a') + "end");
+    const std::string empty = dir / "empty";
+    Put(empty, "");
+    const std::string pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    EXPECT_EQ(files.Read(path, 10), std::string(10, 'a'));
+    EXPECT_EQ(files.Read(path, 1 << 20)->size(), 300003u);
+    EXPECT_EQ(files.Read(empty, 100), std::string());
+    EXPECT_EQ(files.Read(dir / "missing", 100), std::nullopt);
+    EXPECT_EQ(files.Read(dir.Path(), 100), std::nullopt);
+    EXPECT_EQ(files.Read(pipe, 100), std::nullopt);  // no writer: it must not wait for one
+    EXPECT_TRUE(files.Exists(path));
+    EXPECT_FALSE(files.Exists(dir / "missing"));
+    EXPECT_TRUE(files.Delete(path));
+    EXPECT_FALSE(files.Exists(path));
+    EXPECT_FALSE(files.Delete(path));
+}
+
+TEST(PosixSession, DirectoriesFollowTheXdgVariablesAndAreCreated) {
+    TemporaryDirectory dir;
+    ScopedVariable config("XDG_CONFIG_HOME", dir / "config/deeper");
+    ScopedVariable data("XDG_DATA_HOME", dir / "data/");
+    PosixSession session;
+
+    EXPECT_EQ(session.SettingsDirectory(), dir / "config/deeper/quovel/");
+    EXPECT_EQ(session.DataDirectory(), dir / "data/quovel/");
+    EXPECT_TRUE(fs::is_directory(dir / "config/deeper/quovel"));
+    EXPECT_TRUE(fs::is_directory(dir / "data/quovel"));
+    EXPECT_EQ(ModeOf(dir / "config/deeper/quovel"), 0700u);
+}
+
+TEST(PosixSession, DirectoriesDefaultUnderTheHomeDirectory) {
+    TemporaryDirectory dir;
+    ScopedVariable home("HOME", dir.Path());
+    ScopedVariable config("XDG_CONFIG_HOME", std::nullopt);
+    ScopedVariable data("XDG_DATA_HOME", "relative/paths/are/ignored");
+    PosixSession session;
+
+    EXPECT_EQ(session.SettingsDirectory(), dir / ".config/quovel/");
+    EXPECT_EQ(session.DataDirectory(), dir / ".local/share/quovel/");
+    EXPECT_TRUE(fs::is_directory(dir / ".local/share/quovel"));
+}
+
+TEST(PosixSession, ASettingsDirectoryThatCannotBeMadeIsNone) {
+    TemporaryDirectory dir;
+    Put(dir / "file", "");
+    ScopedVariable config("XDG_CONFIG_HOME", dir / "file");
+    PosixSession session;
+    EXPECT_EQ(session.SettingsDirectory(), std::nullopt);
+}
+
+// A child process that is killed when the test ends, however it ends.
+class KilledAtEnd {
+  public:
+    explicit KilledAtEnd(pid_t child) : m_child(child) {}
+    ~KilledAtEnd() { Kill(); }
+    KilledAtEnd(const KilledAtEnd&) = delete;
+    KilledAtEnd& operator=(const KilledAtEnd&) = delete;
+    void Kill() {
+        if (m_child <= 0) return;
+        ::kill(m_child, SIGKILL);
+        int status = 0;
+        ::waitpid(m_child, &status, 0);
+        m_child = -1;
+    }
+
+  private:
+    pid_t m_child;
+};
+
+// The lock is taken by a child that then stays; the parent is the second copy.
+TEST(PosixSession, TheLockIsRefusedWhileHeldAndFreeOnceTheHolderIsKilled) {
+    TemporaryDirectory dir;
+    ScopedVariable runtime("XDG_RUNTIME_DIR", dir.Path());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PosixSession first;
+        const char won = first.AnotherInstanceRunning() ? 'n' : 'y';
+        (void)::write(ready[1], &won, 1);
+        for (;;) ::pause();
+    }
+    KilledAtEnd holder(child);
+    ::close(ready[1]);
+    char won = 0;
+    ASSERT_EQ(::read(ready[0], &won, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(won, 'y');
+
+    PosixSession second;
+    EXPECT_TRUE(second.AnotherInstanceRunning());
+    EXPECT_TRUE(second.AnotherInstanceRunning());
+
+    holder.Kill();
+
+    EXPECT_FALSE(second.AnotherInstanceRunning());
+    EXPECT_FALSE(second.AnotherInstanceRunning());  // the winner keeps it
+    PosixSession third;
+    EXPECT_TRUE(third.AnotherInstanceRunning());
+    EXPECT_TRUE(fs::exists(dir / "quovel.lock"));
+}
+
+bool LockDescriptorClosesOnExec() {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (error || target.filename() != "quovel.lock") continue;
+        const int fd = std::stoi(entry.path().filename().string());
+        return (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0;
+    }
+    return false;
+}
+
+TEST(PosixSession, WithoutARuntimeDirectoryTheLockGoesIntoAPrivateDirectory) {
+    TemporaryDirectory root;
+    ScopedVariable runtime("XDG_RUNTIME_DIR", root / "missing");
+    const std::string own = root / ("quovel-" + std::to_string(::getuid()));
+    {
+        PosixSession first(root.Path());
+        EXPECT_FALSE(first.AnotherInstanceRunning());
+        EXPECT_TRUE(fs::exists(own + "/quovel.lock"));
+        EXPECT_EQ(ModeOf(own), 0700u);
+        // Programs the keyboard starts must not inherit the lock and keep it.
+        EXPECT_TRUE(LockDescriptorClosesOnExec());
+        PosixSession second(root.Path());
+        EXPECT_TRUE(second.AnotherInstanceRunning());
+    }
+    PosixSession afterTheFirstEnded(root.Path());
+    EXPECT_FALSE(afterTheFirstEnded.AnotherInstanceRunning());
+}
+
+TEST(PosixSession, APlantedLinkOrAnOpenDirectoryIsNotUsedForTheLock) {
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "open directory");
+        TemporaryDirectory root;
+        ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+        const std::string own = root / ("quovel-" + std::to_string(::getuid()));
+        const std::string elsewhere = root / "elsewhere";
+        ::mkdir(elsewhere.c_str(), 0777);
+        if (link) {
+            ASSERT_EQ(::symlink(elsewhere.c_str(), own.c_str()), 0);
+        } else {
+            ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+            ::chmod(own.c_str(), 0777);
+        }
+
+        PosixSession session(root.Path());
+        EXPECT_FALSE(session.AnotherInstanceRunning());  // runs, but without a lock there
+        EXPECT_FALSE(fs::exists(elsewhere + "/quovel.lock"));
+        EXPECT_FALSE(fs::exists(own + "/quovel.lock"));
+    }
+}
+
+TEST(SystemClock, CountsSecondsSinceLocalMidnight) {
+    SystemClock clock;
+    const double now = clock.SecondsSinceMidnight();
+    EXPECT_GE(now, 0);
+    EXPECT_LT(now, 86401);
+    const time_t seconds = ::time(nullptr);
+    tm local{};
+    ::localtime_r(&seconds, &local);
+    const double expected = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    const double apart = std::fmod(now - expected + 86400, 86400);
+    EXPECT_LT(std::min(apart, 86400 - apart), 2.0);
+}
+
+}  // namespace
+}  // namespace quovel
