@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# qt_startup_rss.sh [BUILD_DIR]
+# Start-up to the first shown window, resident memory and idle CPU of the keyboard, side by
+# side with the bare Qt 6 Widgets window of 36 buttons, in one private Xvfb + openbox session.
+# Uses the shared bench scripts from a private copy (their helpers are built inside the copy).
+# Environment: STARTUP_N (runs, default 20), RSS_REP (default 3), IDLE_S (default 60),
+# FRESH=1 removes the settings file before every start (measures the first-start path).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build-qt}" && pwd)
+quovel=$build/quovel
+[ -x "$quovel" ] || { echo "no $quovel: build it first" >&2; exit 1; }
+: "${STARTUP_N:=20}" "${RSS_REP:=3}" "${IDLE_S:=60}" "${FRESH:=0}"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quovel-qtbench.XXXXXX")
+cp -r /work/shared/bench "$work/bench"
+rm -rf "$work/bench/bin"
+export BENCH_DISPLAY=":$((200 + $$ % 500))" BENCH_STATE="$work/state"
+bench=$work/bench
+trap '"$bench/xsession.sh" stop >/dev/null 2>&1; rm -rf "$work"' EXIT
+"$bench/build.sh" >/dev/null
+"$bench/xsession.sh" start >/dev/null
+
+if [ "$FRESH" = 1 ]; then
+    run=(sh -c 'rm -f "$XDG_CONFIG_HOME/quovel/QUOVEL32.INI"; exec "$0"' "$quovel")
+else
+    run=("$quovel")
+fi
+
+for target in qtfloor quovel; do
+    if [ "$target" = qtfloor ]; then cmd=("$bench/bin/qtfloor"); else cmd=("${run[@]}"); fi
+    "$bench/startup.sh" -n "$STARTUP_N" -l "$target" -- "${cmd[@]}" | grep '^RESULT'
+    "$bench/rss.sh" -r "$RSS_REP" -l "$target" -- "${cmd[@]}" | grep '^RESULT'
+    "$bench/idlecpu.sh" -d "$IDLE_S" -l "$target" -- "${cmd[@]}" | grep '^RESULT'
+done
