@@ -129,7 +129,14 @@ WindowHandle FormWindow::Handle() const {
 void FormWindow::GeometryEvent() {
     if (m_applying || m_toolkit.Ended()) return;
     if (!m_frameKnown && isVisible()) SettleFrame(false);
-    m_toolkit.Dispatch([this] { ReportGeometry(); });
+    // A move and a resize often arrive as two events; the model hears of both at once, so
+    // that the resize handler saves the new place along with the new size.
+    if (m_reportPending) return;
+    m_reportPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reportPending = false;
+        if (!m_applying) m_toolkit.Dispatch([this] { ReportGeometry(); });
+    });
 }
 
 void FormWindow::SettleFrame(bool final) {

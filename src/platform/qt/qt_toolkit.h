@@ -67,6 +67,7 @@ class FormWindow : public QWidget {
     std::string m_caption;
     bool m_captionRendered = false;
     bool m_applying = false;
+    bool m_reportPending = false;
     bool m_frameKnown = false;
     bool m_hasRequest = false;
     float m_requested[4] = {0, 0, 0, 0};

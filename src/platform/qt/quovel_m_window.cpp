@@ -108,8 +108,13 @@ void TrackingTick::WindowStateChanged() {
 
 void TrackingTick::Changed() {
     if (!Active() || m_toolkit.Ended()) return;
-    if (m_inTick) {
-        if (!m_delay.isActive()) m_delay.start(m_model.Interval);
+    // At most one tick per interval, so that a change the tick itself causes (the window
+    // manager answering a stacking request) cannot make ticks chase each other; a change
+    // is still followed within one interval.
+    const qint64 sinceLast = m_lastTick.isValid() ? m_lastTick.elapsed() : m_model.Interval;
+    if (m_inTick || sinceLast < m_model.Interval) {
+        if (!m_delay.isActive())
+            m_delay.start(static_cast<int>(std::max<qint64>(m_model.Interval - sinceLast, 1)));
         return;
     }
     Tick();
@@ -118,15 +123,13 @@ void TrackingTick::Changed() {
 void TrackingTick::Tick() {
     if (!Active() || m_inTick) return;
     m_delay.stop();
+    m_lastTick.start();
     m_inTick = true;
     m_toolkit.Dispatch([this] {
         if (m_model.OnTick) m_model.OnTick();
     });
     m_inTick = false;
-    // What the tick itself caused, or what arrived meanwhile, gets one more look later;
-    // a change that keeps coming back is thus followed no faster than the plain interval.
-    if (!m_toolkit.Ended() && m_events.TakeChanges() && Active() && !m_delay.isActive())
-        m_delay.start(m_model.Interval);
+    if (!m_toolkit.Ended() && m_events.TakeChanges()) Changed();
 }
 
 void TrackingTick::Stop() {

@@ -42,8 +42,7 @@ class TimerBinding {
 
 // The tracking tick driven by window-system changes instead of a 120 ms poll: one tick an
 // interval after the timer is enabled, then one whenever the window system reports a change
-// of the foreground window or of the keyboard window, and a follow-up an interval later
-// when a tick itself saw more changes arrive.
+// of the foreground window or of the keyboard window, never two within one interval.
 class TrackingTick {
   public:
     TrackingTick(QtToolkit& toolkit, TimerModel& model, WindowEvents& events);
@@ -60,6 +59,7 @@ class TrackingTick {
     TimerModel& m_model;
     WindowEvents& m_events;
     QTimer m_delay;
+    QElapsedTimer m_lastTick;
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_active = false;
     bool m_inTick = false;
