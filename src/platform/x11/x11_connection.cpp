@@ -121,9 +121,11 @@ unsigned long X11Connection::WindowManager() {
     // live one names the same window on the check window itself.
     if (check != 0 && ReadId(m_display, check, a.NetSupportingWmCheck, XA_WINDOW) != check)
         check = 0;
-    if (check != 0) XSelectInput(m_display, check, StructureNotifyMask);
-    if (trap.Failed()) check = 0;
+    const unsigned long previous = m_wmCheck;
     m_wmCheck = check;
+    if (previous != 0 && previous != check) SelectEvents(previous);
+    if (check != 0) SelectEvents(check);
+    if (trap.Failed()) check = m_wmCheck = 0;
     m_wmKnown = true;
     return check;
 }
@@ -164,6 +166,10 @@ void X11Connection::Route(const XEvent& event) {
                 MarkChanged();
             }
             if (event.xdestroywindow.window == m_watched && m_watched != 0) MarkChanged();
+            if (event.xdestroywindow.window == m_active && m_active != 0) {
+                m_activeAlive = false;
+                MarkChanged();
+            }
             break;
         case MapNotify:
         case UnmapNotify:
@@ -188,6 +194,41 @@ void X11Connection::Route(const XEvent& event) {
             }
             break;
     }
+}
+
+unsigned long X11Connection::LiveActiveWindow(unsigned long active) {
+    if (active != m_active) {
+        const unsigned long previous = m_active;
+        m_active = active;
+        XErrorTrap trap(*this);
+        if (previous != 0) SelectEvents(previous);
+        m_activeAlive = false;
+        if (active != 0) {
+            SelectEvents(active);
+            XWindowAttributes attributes;
+            m_activeAlive = XGetWindowAttributes(m_display, active, &attributes) != 0;
+        }
+        if (trap.Failed()) m_activeAlive = false;
+    }
+    return m_activeAlive ? m_active : 0;
+}
+
+void X11Connection::SetWatchedWindow(unsigned long window) {
+    const unsigned long previous = m_watched;
+    if (previous == window) return;
+    m_watched = window;
+    XErrorTrap trap(*this);
+    if (previous != 0) SelectEvents(previous);
+    if (window != 0) SelectEvents(window);
+    XFlush(m_display);
+}
+
+void X11Connection::SelectEvents(unsigned long window) {
+    long mask = NoEventMask;
+    if (window == m_watched) mask |= PropertyChangeMask | StructureNotifyMask;
+    if (window == m_active || window == m_wmCheck) mask |= StructureNotifyMask;
+    if (window == m_root) mask |= PropertyChangeMask;
+    XSelectInput(m_display, window, mask);
 }
 
 void X11Connection::MarkChanged() {

@@ -51,8 +51,12 @@ class X11Connection {
     int WakeDescriptor() const { return m_wakeFd; }
     void ClearWake();
 
+    // The window manager's active window, or 0 once that window has been destroyed: a
+    // window manager may leave the property naming a window that no longer exists.
+    unsigned long LiveActiveWindow(unsigned long active);
+
     // The window whose state and structure changes also count (0: none).
-    void SetWatchedWindow(unsigned long window) { m_watched = window; }
+    void SetWatchedWindow(unsigned long window);
     unsigned long WatchedWindow() const { return m_watched; }
     // Keycodes the keystroke sender borrows; their own mapping changes are not news.
     void SetBorrowedKeycode(unsigned keycode, bool borrowed);
@@ -65,6 +69,8 @@ class X11Connection {
     explicit X11Connection(_XDisplay* display);
     void Route(const _XEvent& event);
     void MarkChanged();
+    // Selects on the window every event some part of the back end needs from it.
+    void SelectEvents(unsigned long window);
 
     _XDisplay* m_display = nullptr;
     unsigned long m_root = 0;
@@ -75,6 +81,8 @@ class X11Connection {
     bool m_wmKnown = false;
     unsigned long m_wmCheck = 0;
     unsigned long m_watched = 0;
+    unsigned long m_active = 0;
+    bool m_activeAlive = false;
     bool m_changed = false;
     std::uint64_t m_activeChanges = 0;
     std::uint64_t m_keymapChanges = 0;

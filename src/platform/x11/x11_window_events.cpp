@@ -33,14 +33,7 @@ bool X11WindowEvents::TakeChanges() {
 }
 
 void X11WindowEvents::WatchWindow(WindowHandle window) {
-    const unsigned long previous = m_connection.WatchedWindow();
-    if (previous == window) return;
-    XErrorTrap trap(m_connection);
-    Display* display = m_connection.Dpy();
-    if (previous != 0) XSelectInput(display, previous, NoEventMask);
-    if (window != 0) XSelectInput(display, window, PropertyChangeMask | StructureNotifyMask);
     m_connection.SetWatchedWindow(window);
-    XFlush(display);
 }
 
 std::optional<bool> X11WindowEvents::IsTopmost(WindowHandle window) {

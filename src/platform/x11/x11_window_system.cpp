@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/x11/x11_properties.h"
 
@@ -96,16 +97,48 @@ void SendActivationRequest(X11Connection& connection, Window window) {
     XFlush(connection.Dpy());
 }
 
-// Waits, bounded, until the window manager names the window as the active one.
+// Whether the keyboard focus is in the window or one of its children.
+bool FocusInside(X11Connection& connection, Window window) {
+    Display* display = connection.Dpy();
+    XErrorTrap trap(connection);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    for (int depth = 0; depth < 32 && focus != None && focus != PointerRoot; ++depth) {
+        if (focus == window) return true;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count)) return false;
+        XFree(children);
+        if (focus == root) return false;
+        focus = parent;
+    }
+    return false;
+}
+
+// The window manager names the active window as it hands over the focus; keys must wait
+// until the focus has really arrived.
+bool WaitForFocus(X11Connection& connection, Window window, SteadyClock::time_point deadline) {
+    while (!FocusInside(connection, window)) {
+        if (SteadyClock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Waits, bounded, until the window manager names the window as the active one and the
+// focus is in it.
 bool WaitUntilActive(X11Connection& connection, Window window) {
     const auto deadline = SteadyClock::now() + kActivationDeadline;
     for (;;) {
         const std::uint64_t seen = connection.ActiveWindowChanges();
-        if (ActiveWindow(connection) == window) return true;
+        if (ActiveWindow(connection) == window) return WaitForFocus(connection, window, deadline);
         while (connection.ActiveWindowChanges() == seen) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - SteadyClock::now());
-            if (left.count() <= 0) return ActiveWindow(connection) == window;
+            if (left.count() <= 0)
+                return ActiveWindow(connection) == window && FocusInside(connection, window);
             pollfd fd{ConnectionNumber(connection.Dpy()), POLLIN, 0};
             poll(&fd, 1, static_cast<int>(left.count()) + 1);
             connection.Pump();
@@ -128,7 +161,8 @@ WindowHandle X11WindowSystem::ForegroundWindow() {
     Display* display = m_connection.Dpy();
     m_connection.RouteQueued();
     if (m_connection.WindowManager() != 0)
-        return static_cast<WindowHandle>(ActiveWindow(m_connection).value_or(0));
+        return static_cast<WindowHandle>(
+            m_connection.LiveActiveWindow(ActiveWindow(m_connection).value_or(0)));
 
     // No window manager: the focus, walked up to its top-level client.
     XErrorTrap trap(m_connection);
@@ -180,9 +214,12 @@ bool X11WindowSystem::ActivateByTitle(std::string_view title, ActivationWait wai
     }
 
     const Window active = ActiveWindow(m_connection).value_or(0);
-    if (active != 0 && ReadTitle(m_connection, active) == title) return true;
     Window target = 0;
-    for (unsigned long w : ClientsTopFirst(m_connection)) {
+    if (active != 0 && ReadTitle(m_connection, active) == title) {
+        if (FocusInside(m_connection, active)) return true;
+        target = active;  // named active, but the focus has not arrived: ask again
+    }
+    for (unsigned long w : target ? std::vector<unsigned long>{} : ClientsTopFirst(m_connection)) {
         if (ReadTitle(m_connection, w) == title) {
             target = w;
             break;
