@@ -232,10 +232,12 @@ def quovel_environment():
 class Node:
     """One accessible object as it was read: role, name, states and screen extents."""
 
-    def __init__(self, accessible, depth):
+    def __init__(self, accessible, depth, in_box=False):
         self.accessible = accessible
         self.depth = depth
         self.role = accessible.getRoleName()
+        # Inside a message box or dialog rather than the keyboard window itself.
+        self.in_box = in_box or self.role in ("alert", "dialog")
         self.name = accessible.name or ""
         self.states = {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
         try:
@@ -272,11 +274,11 @@ def application(pid):
 def walk(accessible, depth=0, into_hidden_menus=True):
     """Every object under accessible. The popups of closed menus are skipped unless asked."""
     nodes = []
-    stack = [(accessible, depth)]
+    stack = [(accessible, depth, False)]
     while stack:
-        current, level = stack.pop()
+        current, level, in_box = stack.pop()
         try:
-            node = Node(current, level)
+            node = Node(current, level, in_box)
         except Exception:
             continue
         nodes.append(node)
@@ -293,7 +295,7 @@ def walk(accessible, depth=0, into_hidden_menus=True):
             except Exception:
                 child = None
             if child is not None:
-                children.append((child, level + 1))
+                children.append((child, level + 1, node.in_box))
         stack.extend(reversed(children))
     return nodes
 
@@ -376,20 +378,9 @@ class KeyboardTestCase(unittest.TestCase):
         """The showing key buttons of the keyboard window, by caption."""
         keys = {}
         for node in self.nodes(pid):
-            if node.role == "push button" and node.showing and self._in_keyboard(node):
+            if node.role == "push button" and node.showing and not node.in_box:
                 keys[node.name] = node
         return keys
-
-    def _in_keyboard(self, node):
-        parent = node.accessible.parent
-        while parent is not None:
-            role = parent.getRoleName()
-            if role in ("alert", "dialog"):
-                return False
-            if role == "application":
-                return True
-            parent = parent.parent
-        return True
 
     def wait_keys(self, pid, captions, timeout=10):
         """Waits until every caption is a showing key; returns all showing keys."""
@@ -400,7 +391,7 @@ class KeyboardTestCase(unittest.TestCase):
 
     def menu_item(self, pid, name, timeout=10, showing=True):
         def find():
-            for node in self.nodes(pid):
+            for node in self.nodes(pid, into_hidden_menus=not showing):
                 if node.role in ("menu item", "check menu item", "menu") and node.name == name:
                     if not showing or node.showing:
                         return node
@@ -425,18 +416,26 @@ class KeyboardTestCase(unittest.TestCase):
         return poll(f'the text of the "{title}" box', find, 10, interval=0.1)
 
     def dismiss_box(self, window, pid=None):
-        """Presses OK: with the pointer when the box is on the bus, else Return into it."""
-        if pid is not None and pyatspi is not None and "DBUS_SESSION_BUS_ADDRESS" in os.environ:
-            for node in self.nodes(pid):
-                if node.role == "push button" and node.name == "OK" and node.showing:
-                    click(*node.centre)
-                    move_pointer_away()
-                    poll("the box to close", lambda: client_geometry(window) is None
-                         or window not in windows_named(".*"), 10)
-                    return
+        """Presses Return in the box; clicks its OK button when that did not close it.
+
+        Return comes first because the box of a second copy can open under the first
+        copy's topmost keyboard, which then covers its OK button."""
+        def closed():
+            return window not in windows_named(".*")
         run("xdotool", "windowactivate", "--sync", str(window))
         run("xdotool", "key", "--clearmodifiers", "Return")
-        poll("the box to close", lambda: window not in windows_named(".*"), 10)
+        try:
+            poll("the box to close", closed, 3)
+            return
+        except Timeout:
+            if pid is None or pyatspi is None or "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+                raise
+        for node in self.nodes(pid):
+            if node.role == "push button" and node.name == "OK" and node.showing:
+                click(*node.centre)
+                move_pointer_away()
+                break
+        poll("the box to close", closed, 5)
 
 
 class Target:

@@ -47,6 +47,19 @@ class StartupTest(KeyboardTestCase):
             self.assertLessEqual(abs(a - e), SLACK_PX,
                                  f"{what}: {name} is {a}, expected {e} (all: {actual} vs {expected})")
 
+    def wait_frame(self, window, expected, what, timeout=5):
+        """Waits until the window's frame is at the expected place; returns the frame."""
+        seen = {"frame": None}
+
+        def there():
+            seen["frame"] = frame_geometry(window)
+            f = seen["frame"]
+            return f if f and all(abs(a - e) <= SLACK_PX for a, e in zip(f, expected)) else None
+        try:
+            return poll(what, there, timeout)
+        except AssertionError:
+            self.fail(f"{what}: the window is at {seen['frame']}, expected {expected}")
+
     def test_first_start_writes_default_settings_and_centres_the_window(self):
         quovel = self.start_quovel()
         window = self.wait_main_window(quovel)
@@ -65,9 +78,7 @@ class StartupTest(KeyboardTestCase):
         self.assertEqual(lines[7], "0", "Full keyboard")
         self.assertEqual(float(lines[11]), 1.0, "font factor 1")
         self.assertEqual(lines[12:16], ["0"] * 4)
-        poll("the window at its saved place",
-             lambda: all(abs(a - e) <= SLACK_PX
-                         for a, e in zip(frame_geometry(window), settings_values(lines))), 5)
+        self.wait_frame(window, settings_values(lines), "the window at its saved place")
 
     def test_first_start_shows_the_full_keyboard(self):
         if pyatspi is None or "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
@@ -126,9 +137,13 @@ class StartupTest(KeyboardTestCase):
         poll("the settings file to hold the window's new size", saved_matches_window, 5)
 
     def test_the_saved_place_comes_back(self):
+        width_px, _ = screen_size()
         cases = [
             ("inside the screen", (4500, 3000, 4500, 18000), (300, 200, 1200, 300)),
-            ("partly off the left edge", (-3000, 1500, 2400, 8000), (-200, 100, 533, 160)),
+            ("near the bottom right", (22500, 12000, 3000, 6000), (1500, 800, 400, 200)),
+            ("lower than the least height", (1500, 1500, 500, 9000), (100, 100, 600, 96)),
+            ("wider than the screen", (0, 1500, 2400, 40000),
+             (0, 100, width_px - 200 / TWIPS_PER_PIXEL, 160)),
         ]
         for name, (left, top, height, width), expected in cases:
             with self.subTest(name):
@@ -136,11 +151,7 @@ class StartupTest(KeyboardTestCase):
                     [0, -1, 0, left, top, height, width, 0, 0, 0, 0, 1, 0, 0, 0, 0]))
                 quovel = self.start_quovel(name.replace(" ", "-"))
                 window = self.wait_main_window(quovel)
-                frame = poll("the window at the saved place", lambda: (
-                    lambda f: f if f and all(abs(a - e) <= SLACK_PX
-                                             for a, e in zip(f, expected)) else None)(
-                    frame_geometry(window)), 5)
-                self.assertPlace(frame, expected, name)
+                self.wait_frame(window, expected, name)
                 lines = settings_lines(read_bytes(settings_path()))
                 self.assertIsNotNone(lines)
                 self.assertPlace(settings_values(lines), expected, "the settings file")
@@ -153,8 +164,7 @@ class StartupTest(KeyboardTestCase):
         window = self.wait_main_window(quovel)
         width_px, height_px = screen_size()
         expected = ((width_px - 8000 / 15) / 2, (height_px - 160) / 2, 8000 / 15, 160)
-        poll("the window centred", lambda: all(
-            abs(a - e) <= SLACK_PX for a, e in zip(frame_geometry(window), expected)), 5)
+        self.wait_frame(window, expected, "the window centred")
 
     def test_a_place_changed_by_the_user_comes_back_at_the_next_start(self):
         quovel = self.start_quovel("first")
@@ -175,8 +185,7 @@ class StartupTest(KeyboardTestCase):
 
         again = self.start_quovel("second")
         window = self.wait_main_window(again)
-        poll("the window back at its place", lambda: all(
-            abs(a - e) <= SLACK_PX for a, e in zip(frame_geometry(window), place)), 5)
+        self.wait_frame(window, place, "the window back at its place")
 
     def test_exit_saves_the_place_and_ends(self):
         if pyatspi is None or "DBUS_SESSION_BUS_ADDRESS" not in os.environ:

@@ -67,24 +67,30 @@ class TypingTestCase(KeyboardTestCase):
         self.fail(f"the keyboard never typed into the target (it received "
                   f"{target.received()[mark:]!r})")
 
-    def type_keys(self, target, captions, expected=None, wait_each=True):
-        """Clicks each key; checks that exactly the expected bytes arrived."""
+    def type_keys(self, target, captions, expected=None, wait_each=True, pace=0.0,
+                  timeout=5):
+        """Clicks each key; checks that exactly the expected bytes arrived.
+
+        Without wait_each the keys are clicked one after another, pace seconds apart,
+        without waiting for each to arrive."""
         keys = self.wait_keys(self.pid, sorted(set(captions)))
         start = target.mark
         expected_so_far = b""
         for caption in captions:
+            if pace:
+                time.sleep(pace)
             click(*keys[caption].centre)
             expected_so_far += typed(caption)
             if wait_each and expected is None:
                 self._expect(target, start, expected_so_far, caption)
         move_pointer_away()
         self._expect(target, start, expected if expected is not None else expected_so_far,
-                     "all keys")
+                     "all keys", timeout)
         target.mark = len(target.received())
 
-    def _expect(self, target, start, expected, what):
+    def _expect(self, target, start, expected, what, timeout=5):
         try:
-            poll(f"{expected!r}", lambda: target.received()[start:] == expected, 5, 0.02)
+            poll(f"{expected!r}", lambda: target.received()[start:] == expected, timeout, 0.02)
         except Timeout:
             self.fail(f"after {what!r} the target received {target.received()[start:]!r}, "
                       f"expected {expected!r}")
@@ -154,12 +160,24 @@ class BuiltInKeyboardsTest(TypingTestCase):
         keys = self.wait_keys(self.pid, upper)
         self.assertNotIn("A", keys)
         self.menu_caption("Lower ANSI")
+        # Ten keys a second, faster than anyone types with a pointer.
         burst = upper[:30] + upper[60:] + ["é", "é", "é", "ß", "ÿ", "¡"]
-        self.type_keys(self.target, burst, wait_each=False)
+        self.type_keys(self.target, burst, wait_each=False, pace=0.1)
         self.choose(self.pid, "Lower ANSI")
         self.wait_keys(self.pid, ["A", "&"])
         self.menu_caption("Upper ANSI")
         self.type_keys(self.target, ["A", "&"])
+
+    def test_resend_of_many_upper_characters_arrives_intact(self):
+        # Each key sends the whole collected text again: long strings of characters that
+        # are not on the keyboard map.
+        self.choose(self.pid, "Upper ANSI")
+        upper = [chr(200 + k) for k in range(20)]
+        self.choose(self.pid, "Resend")
+        self.menu_caption("*Resend")
+        expected = b"".join("".join(upper[:n]).encode("utf-8") for n in range(1, 21))
+        self.type_keys(self.target, upper, expected=expected, wait_each=False, pace=0.3,
+                       timeout=20)
 
     def test_armed_modifiers_apply_to_the_next_key_only(self):
         cases = [("Shift ", "Shift*", "1", b"!"), ("Shift ", "Shift*", "a", b"A"),
