@@ -6,7 +6,7 @@
 namespace quovel {
 
 class Form5 : public FormModel {
-public:
+  public:
     Form5() : FormModel("Form5") { Caption = "Delay Time"; }
     TextBoxModel Text1;  // the delay, focused before each key while the dialog is open
 };

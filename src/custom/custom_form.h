@@ -6,7 +6,7 @@
 namespace quovel {
 
 class CustomForm : public FormModel {
-public:
+  public:
     CustomForm() : FormModel("CustomForm") {}
     LabelModel lblRow, lblColumn;
 };

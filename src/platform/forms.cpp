@@ -6,7 +6,9 @@
 
 namespace quovel {
 
-ButtonArray::ButtonArray() { m_elements.emplace_back(ButtonModel{}); }
+ButtonArray::ButtonArray() {
+    m_elements.emplace_back(ButtonModel{});
+}
 
 bool ButtonArray::Load(int index) {
     if (index <= 0 || index > 32767) return false;
@@ -58,10 +60,18 @@ void FormModel::RequestGeometry(float left, float top, float width, float height
     ReportGeometry(left, top, width, height, height - (m_height - m_scaleHeight));
 }
 
-void FormModel::SetLeft(float left) { RequestGeometry(left, m_top, m_width, m_height); }
-void FormModel::SetTop(float top) { RequestGeometry(m_left, top, m_width, m_height); }
-void FormModel::SetWidth(float width) { RequestGeometry(m_left, m_top, width, m_height); }
-void FormModel::SetHeight(float height) { RequestGeometry(m_left, m_top, m_width, height); }
+void FormModel::SetLeft(float left) {
+    RequestGeometry(left, m_top, m_width, m_height);
+}
+void FormModel::SetTop(float top) {
+    RequestGeometry(m_left, top, m_width, m_height);
+}
+void FormModel::SetWidth(float width) {
+    RequestGeometry(m_left, m_top, width, m_height);
+}
+void FormModel::SetHeight(float height) {
+    RequestGeometry(m_left, m_top, m_width, height);
+}
 
 void FormModel::SetState(WindowState state) {
     if (m_toolkit)
@@ -86,8 +96,7 @@ void FormModel::Hide() {
 
 void FormModel::ReportGeometry(float left, float top, float width, float height,
                                float scaleHeight) {
-    const bool sizeChanged =
-        width != m_width || height != m_height || scaleHeight != m_scaleHeight;
+    const bool sizeChanged = width != m_width || height != m_height || scaleHeight != m_scaleHeight;
     m_left = left;
     m_top = top;
     m_width = width;

@@ -27,8 +27,12 @@ Int RoundSaturating(double value) {
 }
 }  // namespace
 
-std::int32_t RoundHalfEven32(double value) { return RoundSaturating<std::int32_t>(value); }
-std::int16_t RoundHalfEven16(double value) { return RoundSaturating<std::int16_t>(value); }
+std::int32_t RoundHalfEven32(double value) {
+    return RoundSaturating<std::int32_t>(value);
+}
+std::int16_t RoundHalfEven16(double value) {
+    return RoundSaturating<std::int16_t>(value);
+}
 
 double LeadingNumber(std::string_view text) {
     std::string compact;

@@ -23,7 +23,7 @@ struct ScreenInfo {
 
 // The forms toolkit beyond the model's plain data: what must happen at once.
 class Toolkit {
-public:
+  public:
     virtual ~Toolkit() = default;
     virtual MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                                  MsgIcon icon) = 0;
@@ -54,7 +54,7 @@ enum class ActivationWait { None, UntilOwnWindowHandled };
 
 // Windows of other programs: which is in front, their titles, activation.
 class WindowSystem {
-public:
+  public:
     virtual ~WindowSystem() = default;
     virtual WindowHandle ForegroundWindow() = 0;
     // UTF-8 title, at most 253 characters; empty for no title or a bad handle.
@@ -76,7 +76,7 @@ public:
 // something it watches changed instead of polling. Optional: a back end without it
 // leaves the tick on its plain interval.
 class WindowEvents {
-public:
+  public:
     virtual ~WindowEvents() = default;
     // A descriptor that becomes readable when the window system has news.
     virtual int Descriptor() = 0;
@@ -95,7 +95,7 @@ enum class SendMode { WaitUntilProcessed, NoWait };
 // Types a key string into the active window. Fails, typing nothing, for a string it
 // cannot type.
 class KeystrokeSender {
-public:
+  public:
     virtual ~KeystrokeSender() = default;
     [[nodiscard]] virtual bool SendKeys(std::string_view keyString, SendMode mode) = 0;
 };
@@ -103,7 +103,7 @@ public:
 // Whole-file access. Writes replace the file atomically: a crash or a full disk in the
 // middle leaves the previous copy.
 class FileStore {
-public:
+  public:
     virtual ~FileStore() = default;
     virtual bool Exists(const std::string& path) = 0;
     // At most maxBytes of the file's start; nullopt when it cannot be read.
@@ -113,14 +113,14 @@ public:
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double SecondsSinceMidnight() = 0;
 };
 
 // Where the program keeps its files, and whether it already runs.
 class Session {
-public:
+  public:
     virtual ~Session() = default;
     // True when another instance holds the lock; the first caller that wins keeps it.
     virtual bool AnotherInstanceRunning() = 0;

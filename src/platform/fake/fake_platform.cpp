@@ -6,8 +6,8 @@
 
 namespace quovel {
 
-MsgAnswer FakeToolkit::MessageBox(std::string_view text, std::string_view title,
-                                  MsgButtons buttons, MsgIcon icon) {
+MsgAnswer FakeToolkit::MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
+                                  MsgIcon icon) {
     Messages.push_back({std::string(text), std::string(title), buttons, icon});
     if (!Answers.empty()) {
         const MsgAnswer answer = Answers.front();
@@ -25,16 +25,19 @@ void FakeToolkit::ProcessEvents() {
     event();
 }
 
-void FakeToolkit::ApplyGeometry(FormModel& form, float left, float top, float width,
-                                float height) {
+void FakeToolkit::ApplyGeometry(FormModel& form, float left, float top, float width, float height) {
     if (Constrain) Constrain(width, height);
     const float inner = height - FrameAllowance;
     form.ReportGeometry(left, top, width, height, inner > 0 ? inner : 0);
 }
 
-void FakeToolkit::ApplyState(FormModel& form, WindowState state) { form.ReportState(state); }
+void FakeToolkit::ApplyState(FormModel& form, WindowState state) {
+    form.ReportState(state);
+}
 
-void FakeToolkit::ApplyVisible(FormModel& form, bool visible) { form.ReportVisible(visible); }
+void FakeToolkit::ApplyVisible(FormModel& form, bool visible) {
+    form.ReportVisible(visible);
+}
 
 void FakeToolkit::SetTopmost(FormModel& form, bool topmost) {
     ++TopmostCalls;
@@ -47,7 +50,9 @@ WindowHandle FakeToolkit::Handle(const FormModel& form) {
     return found == Handles.end() ? 0x1000 : found->second;
 }
 
-void FakeToolkit::SetFocus(TextBoxModel&) { FocusLog.push_back("Text1"); }
+void FakeToolkit::SetFocus(TextBoxModel&) {
+    FocusLog.push_back("Text1");
+}
 
 void FakeToolkit::SetFocus(ButtonArray&, int index) {
     FocusLog.push_back("KeyButton(" + std::to_string(index) + ")");
@@ -88,7 +93,9 @@ bool FakeWindowSystem::MouseButtonDown(MouseButton button) {
         --ButtonPollsUntilUp;
         return true;
     }
-    return button == MouseButton::Left ? LeftDown : button == MouseButton::Right ? RightDown : false;
+    return button == MouseButton::Left    ? LeftDown
+           : button == MouseButton::Right ? RightDown
+                                          : false;
 }
 
 void FakeWindowSystem::AddWindow(WindowHandle handle, std::string title, bool desktop) {

@@ -19,14 +19,13 @@ struct ShownMessage {
 };
 
 class FakeToolkit final : public Toolkit {
-public:
+  public:
     MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                          MsgIcon icon) override;
     void ProcessEvents() override;
     void EndProgram() override { Ended = true; }
     ScreenInfo Screen() override { return ScreenSize; }
-    void ApplyGeometry(FormModel& form, float left, float top, float width,
-                       float height) override;
+    void ApplyGeometry(FormModel& form, float left, float top, float width, float height) override;
     void ApplyState(FormModel& form, WindowState state) override;
     void ApplyVisible(FormModel& form, bool visible) override;
     void SetTopmost(FormModel& form, bool topmost) override;
@@ -61,7 +60,7 @@ struct FakeWindow {
 };
 
 class FakeWindowSystem final : public WindowSystem {
-public:
+  public:
     WindowHandle ForegroundWindow() override { return Foreground; }
     std::string WindowTitle(WindowHandle window) override;
     bool IsDesktopWindow(WindowHandle window) override;
@@ -88,7 +87,7 @@ public:
 };
 
 class FakeKeystrokeSender final : public KeystrokeSender {
-public:
+  public:
     bool SendKeys(std::string_view keyString, SendMode mode) override;
     struct Sent {
         std::string Keys;
@@ -101,7 +100,7 @@ public:
 };
 
 class FakeFileStore final : public FileStore {
-public:
+  public:
     bool Exists(const std::string& path) override { return Files.count(path) != 0; }
     std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) override;
     bool WriteAtomically(const std::string& path, std::string_view bytes) override;
@@ -113,13 +112,13 @@ public:
 };
 
 class FakeClock final : public Clock {
-public:
+  public:
     double SecondsSinceMidnight() override { return Now; }
     double Now = 36000;
 };
 
 class FakeSession final : public Session {
-public:
+  public:
     bool AnotherInstanceRunning() override { return OtherInstance; }
     std::optional<std::string> SettingsDirectory() override { return SettingsDir; }
     std::string DataDirectory() override { return DataDir; }
