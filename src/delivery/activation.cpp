@@ -5,6 +5,7 @@
 
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
+#include "platform/codepage.h"
 #include "platform/keystring.h"
 
 namespace quovel {
@@ -19,13 +20,6 @@ bool TakePrefix(std::string_view& text, std::string_view prefix) {
     if (text.substr(0, prefix.size()) != prefix) return false;
     text.remove_prefix(prefix.size());
     return true;
-}
-
-std::size_t CharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 bool IsReservedCharacter(std::string_view s) {
@@ -112,7 +106,7 @@ std::string MakeKeyString(Program& program, std::string_view caption) {
     std::string s(rest);
     if (s == "&&") s = "&";
     if (s == "Ins") s = "INSERT";
-    if (CharacterCount(s) != 1 || IsReservedCharacter(s)) s = "{" + AsciiUpper(s) + "}";
+    if (Utf8Length(s) != 1 || IsReservedCharacter(s)) s = "{" + AsciiUpper(s) + "}";
 
     if (state.ShiftOn != kFalse) {
         s.insert(0, "+");
