@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
 #include "core/quovel_m.h"
+#include "platform/qt/box_place.h"
 #include "platform/qt/quovel_m_window.h"
 #include "platform/qt/twips.h"
 
@@ -30,6 +32,45 @@ WindowState StateOf(Qt::WindowStates states) {
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A message box that stays above every window, the topmost keyboard of this or another
+// copy of the program included, and opens beside the keyboard rather than over it.
+class KeyboardMessageBox final : public QMessageBox {
+  public:
+    KeyboardMessageBox(QtToolkit& toolkit, QWidget* keyboard, QMessageBox::Icon icon,
+                       const QString& title, const QString& text,
+                       QMessageBox::StandardButtons buttons)
+        : QMessageBox(icon, title, text, buttons, keyboard),
+          m_toolkit(toolkit),
+          m_keyboard(keyboard) {
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::ApplicationModal);
+        // Set while the box has no native window yet: changing it later would re-create it.
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        // The box takes its final size here, before the window system shows it.
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous()) PlaceBesideKeyboard();
+    }
+
+  private:
+    void PlaceBesideKeyboard() {
+        if (!m_keyboard || !m_keyboard->isVisible()) return;
+        const QScreen* screen = m_keyboard->screen();
+        if (!screen) return;
+        const QMargins frame = m_toolkit.KnownFrameMargins();
+        const QSize outer = size().grownBy(frame);
+        const QPoint corner =
+            BoxPlace(m_keyboard->frameGeometry(), outer, screen->availableGeometry());
+        move(corner + QPoint(frame.left(), frame.top()));
+    }
+
+    QtToolkit& m_toolkit;
+    QPointer<QWidget> m_keyboard;
+};
 
 }  // namespace
 
@@ -247,10 +288,8 @@ MsgAnswer QtToolkit::MessageBox(std::string_view text, std::string_view title, M
     if (icon == MsgIcon::Question) boxIcon = QMessageBox::Question;
     if (m_main) m_main->ReleasePainting();
     QWidget* parent = m_main && m_main->isVisible() ? m_main.get() : nullptr;
-    QMessageBox box(boxIcon, FromUtf8(title), FromUtf8(text),
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    KeyboardMessageBox box(*this, parent, boxIcon, FromUtf8(title), FromUtf8(text),
+                           yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     m_openBoxes.emplace_back(&box);
     const int answer = box.exec();
     std::erase_if(m_openBoxes, [&box](const QPointer<QMessageBox>& open) {

@@ -105,6 +105,7 @@ class QtToolkit final : public Toolkit {
     }
     void SyncAll();
     bool Ended() const { return m_ended; }
+    bool BoxOpen() const { return !m_openBoxes.empty(); }
     WindowEvents* Events() const { return m_events; }
 
     double TwipsPerPixel() const;

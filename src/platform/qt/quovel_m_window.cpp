@@ -39,13 +39,14 @@ bool TimerActive(const TimerModel& model) {
 
 }  // namespace
 
-TimerBinding::TimerBinding(QtToolkit& toolkit, TimerModel& model)
-    : m_toolkit(toolkit), m_model(model) {
+TimerBinding::TimerBinding(QtToolkit& toolkit, TimerModel& model, bool holdWhileBoxOpen)
+    : m_toolkit(toolkit), m_model(model), m_holdWhileBoxOpen(holdWhileBoxOpen) {
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         // The model is the truth: a timer switched off in a handler that has not been
         // rendered yet must not tick.
         if (!TimerActive(m_model)) return;
+        if (m_holdWhileBoxOpen && m_toolkit.BoxOpen()) return;
         m_toolkit.Dispatch([this] {
             if (m_model.OnTick) m_model.OnTick();
         });
@@ -122,6 +123,10 @@ void TrackingTick::Changed() {
 
 void TrackingTick::Tick() {
     if (!Active() || m_inTick) return;
+    if (m_toolkit.BoxOpen()) {
+        m_delay.start(m_model.Interval);
+        return;
+    }
     m_delay.stop();
     m_lastTick.start();
     m_inTick = true;
@@ -244,7 +249,7 @@ QuovelMWindow::QuovelMWindow(QtToolkit& toolkit, QuovelM& form)
     if (WindowEvents* events = toolkit.Events(); events && events->Descriptor() >= 0)
         m_tracking = std::make_unique<TrackingTick>(toolkit, form.Timer3, *events);
     else
-        m_timer3 = std::make_unique<TimerBinding>(toolkit, form.Timer3);
+        m_timer3 = std::make_unique<TimerBinding>(toolkit, form.Timer3, true);
     BuildMenus();
 }
 

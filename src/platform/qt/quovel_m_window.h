@@ -27,7 +27,8 @@ namespace quovel::qt {
 // does in the model (a QTimer with interval 0 would fire continuously).
 class TimerBinding {
   public:
-    TimerBinding(QtToolkit& toolkit, TimerModel& model);
+    // holdWhileBoxOpen: no tick while a message box of ours is open.
+    TimerBinding(QtToolkit& toolkit, TimerModel& model, bool holdWhileBoxOpen = false);
     void Sync();
     void Stop();
 
@@ -35,6 +36,7 @@ class TimerBinding {
     QtToolkit& m_toolkit;
     TimerModel& m_model;
     QTimer m_timer;
+    bool m_holdWhileBoxOpen;
     bool m_active = false;
     int m_interval = 0;
     std::uint32_t m_starts = 0;
@@ -42,7 +44,8 @@ class TimerBinding {
 
 // The tracking tick driven by window-system changes instead of a 120 ms poll: one tick an
 // interval after the timer is enabled, then one whenever the window system reports a change
-// of the foreground window or of the keyboard window, never two within one interval.
+// of the foreground window or of the keyboard window, never two within one interval. While
+// a message box of ours is open it waits: the box in front is no application to type into.
 class TrackingTick {
   public:
     TrackingTick(QtToolkit& toolkit, TimerModel& model, WindowEvents& events);
