@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
 #include "core/program.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/qt/box_place.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/quovel_m_window.h"
 #include "platform/qt/twips.h"
@@ -52,6 +58,73 @@ TEST(Twips, BadNumbersGiveUsableRectangles) {
     EXPECT_EQ(UsablePointSize(1e9), kLargestPointSize);
 }
 
+TEST(BoxPlace, BesideTheKeyboardAndOnTheScreen) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize box(500, 110);
+    struct Case {
+        const char* name;
+        QRect keyboard;
+        QPoint corner;
+    };
+    const Case cases[] = {
+        {"upper half: below", {96, 100, 1728, 102}, {710, 202}},
+        {"centred default place: below", {96, 489, 1728, 102}, {710, 591}},
+        {"lower half: above", {96, 900, 1728, 102}, {710, 790}},
+        {"upper half, no room below: above", {96, 300, 1728, 700}, {710, 190}},
+        {"narrow keyboard at the left edge", {0, 100, 200, 100}, {0, 200}},
+        {"narrow keyboard at the right edge", {1800, 100, 120, 100}, {1420, 200}},
+        {"keyboard filling the screen", {0, 0, 1920, 1080}, {710, 970}},
+        {"keyboard partly off the screen", {-300, -50, 800, 100}, {0, 50}},
+    };
+    for (const Case& c : cases) {
+        const QPoint corner = BoxPlace(c.keyboard, box, screen);
+        EXPECT_EQ(corner, c.corner) << c.name;
+        const QRect placed(corner, box);
+        EXPECT_TRUE(screen.contains(placed)) << c.name;
+        if (c.keyboard.height() + box.height() <= screen.height() && screen.contains(c.keyboard)) {
+            EXPECT_FALSE(placed.intersects(c.keyboard)) << c.name;
+        }
+    }
+    // A box larger than the screen keeps its corner, and so its title bar, on the screen.
+    EXPECT_EQ(BoxPlace({0, 900, 1920, 100}, {2500, 1500}, screen), QPoint(0, 0));
+}
+
+// Window-system news on demand: a pipe that the test makes readable.
+class PipeEvents final : public WindowEvents {
+  public:
+    PipeEvents() {
+        if (pipe2(m_fds, O_NONBLOCK) != 0) m_fds[0] = m_fds[1] = -1;
+    }
+    ~PipeEvents() override {
+        for (int fd : m_fds)
+            if (fd >= 0) close(fd);
+    }
+    PipeEvents(const PipeEvents&) = delete;
+    PipeEvents& operator=(const PipeEvents&) = delete;
+
+    void ForegroundChanged() { (void)!write(m_fds[1], "x", 1); }
+    int Descriptor() override { return m_fds[0]; }
+    bool TakeChanges() override {
+        char bytes[64];
+        return read(m_fds[0], bytes, sizeof bytes) > 0;
+    }
+    void WatchWindow(WindowHandle) override {}
+    std::optional<bool> IsTopmost(WindowHandle) override { return std::nullopt; }
+
+  private:
+    int m_fds[2] = {-1, -1};
+};
+
+// Runs check inside the next message box the toolkit opens, then closes the box.
+void InsideNextBox(const std::function<void(QMessageBox&)>& check) {
+    QTimer::singleShot(0, [check] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        check(*box);
+        box->done(QMessageBox::Ok);
+    });
+}
+
 class FrontEnd : public ::testing::Test {
   protected:
     FrontEnd() {
@@ -69,7 +142,8 @@ class FrontEnd : public ::testing::Test {
     }
 
     FakePlatform fake;
-    QtToolkit toolkit;
+    PipeEvents events;
+    QtToolkit toolkit{&events};
     Services services{toolkit, fake.Windows, fake.Keys, fake.Files, fake.Time, fake.Instance};
     Program program{services};
     QuovelMWindow* window = nullptr;
@@ -142,6 +216,10 @@ TEST_F(FrontEnd, EndedProgramRunsNoFurtherHandler) {
     toolkit.EndProgram();
     window->KeyWidget(0)->click();
     EXPECT_EQ(ticks, 0);
+    // The end leaves Qt refusing every later event loop, which message boxes of the other
+    // tests need; a full run of the application loop clears that.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 TEST_F(FrontEnd, GeometryIsTheOuterFrameInTwips) {
@@ -154,6 +232,60 @@ TEST_F(FrontEnd, GeometryIsTheOuterFrameInTwips) {
     EXPECT_EQ(m.Height(), 2400);
     EXPECT_GT(m.ScaleHeight(), 0);
     EXPECT_LT(m.ScaleHeight(), m.Height());
+}
+
+TEST_F(FrontEnd, MessageBoxesStayAboveAndBesideTheKeyboard) {
+    QuovelM& m = program.Main;
+    Run([&] {
+        m.SetLeft(1500);
+        m.SetTop(3735);  // across the middle of the screen, where a box opens by itself
+        m.SetWidth(9000);
+        m.SetHeight(1530);
+        m.Show();
+    });
+    ASSERT_TRUE(window->isVisible());
+    QRect placed;
+    InsideNextBox([&](QMessageBox& box) {
+        EXPECT_TRUE(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(box.text(), "No application is connected to Quovel.");
+        placed = box.frameGeometry().marginsAdded(toolkit.KnownFrameMargins());
+    });
+    EXPECT_EQ(toolkit.MessageBox("No application is connected to Quovel.",
+                                 "No Application Connected", MsgButtons::Ok, MsgIcon::None),
+              MsgAnswer::Ok);
+    EXPECT_FALSE(placed.intersects(window->frameGeometry()))
+        << placed.y() << " " << window->frameGeometry().y();
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+
+    // With no keyboard on the screen (a copy that is refused) the box is still topmost.
+    Run([&] { m.Hide(); });
+    InsideNextBox([&](QMessageBox& box) {
+        EXPECT_TRUE(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    });
+    EXPECT_EQ(toolkit.MessageBox("A copy", "Sorry", MsgButtons::YesNo, MsgIcon::Stop),
+              MsgAnswer::No);
+}
+
+TEST_F(FrontEnd, TrackingWaitsWhileAMessageBoxIsOpen) {
+    // A box of ours in front must not become the application that keys are typed into.
+    QuovelM& m = program.Main;
+    int ticks = 0;
+    m.Timer3.OnTick = [&] { ++ticks; };
+    Run([&] {
+        m.Timer3.Interval = 60000;  // only window-system news make it tick here
+        m.Timer3.Enabled = true;
+    });
+    auto news = [&] {
+        events.ForegroundChanged();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    InsideNextBox([&](QMessageBox&) { news(); });
+    (void)toolkit.MessageBox("No application is connected to Quovel.", "No Application Connected",
+                             MsgButtons::Ok, MsgIcon::None);
+    EXPECT_EQ(ticks, 0);
+    news();
+    EXPECT_EQ(ticks, 1);
 }
 
 }  // namespace

@@ -34,13 +34,16 @@ QString FromUtf8(std::string_view text) {
 }
 
 // A message box that stays above every window, the topmost keyboard of this or another
-// copy of the program included, and opens beside the keyboard rather than over it.
+// copy of the program included, and opens beside the keyboard rather than over it. It is
+// no transient of the keyboard: closed, it hands the focus back to the application the
+// user was typing into, where a window manager would otherwise try the keyboard, which
+// refuses it, and leave the focus nowhere.
 class KeyboardMessageBox final : public QMessageBox {
   public:
     KeyboardMessageBox(QtToolkit& toolkit, QWidget* keyboard, QMessageBox::Icon icon,
                        const QString& title, const QString& text,
                        QMessageBox::StandardButtons buttons)
-        : QMessageBox(icon, title, text, buttons, keyboard),
+        : QMessageBox(icon, title, text, buttons, nullptr),
           m_toolkit(toolkit),
           m_keyboard(keyboard) {
         setTextFormat(Qt::PlainText);
