@@ -45,12 +45,17 @@ export QUOVEL_TEST_WORK="$work"
 if [ "$wm" = 1 ]; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    # The window manager is ready once it has named its check window on the root.
+    # openbox names its check window early, but a window mapped before its start-up scan
+    # is over may never be managed; it publishes its client list only after that scan.
+    wm_ready() {
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+            xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)'
+    }
     for _ in $(seq 1 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        wm_ready && break
         sleep 0.05
     done
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    if ! wm_ready; then
         echo "with-xvfb: openbox did not start" >&2
         cat "$work/openbox.log" >&2
         exit 1
