@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "core/program.h"
+#include "core/startup.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/qt/box_place.h"
 #include "platform/qt/qt_toolkit.h"
@@ -232,6 +233,29 @@ TEST_F(FrontEnd, GeometryIsTheOuterFrameInTwips) {
     EXPECT_EQ(m.Height(), 2400);
     EXPECT_GT(m.ScaleHeight(), 0);
     EXPECT_LT(m.ScaleHeight(), m.Height());
+}
+
+TEST_F(FrontEnd, KeysFillTheAreaBelowTheMenuBarExactly) {
+    // The arrangement takes the inner height from the model; the keys it places must end at
+    // the bottom of the real key area, with no strip left over and nothing cut off.
+    QuovelM& m = program.Main;
+    WireQuovelM(program);
+    Run([&] { Load(program); });
+    Run([&] { m.Show(); });
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(m.Height(), 1530);
+    const QWidget* keyArea = window->KeyWidget(0)->parentWidget();
+    const int menuHeight = window->MenuBarWidget()->geometry().height();
+    EXPECT_EQ(window->MenuBarWidget()->geometry(), QRect(0, 0, window->width(), menuHeight));
+    EXPECT_EQ(keyArea->geometry(),
+              QRect(0, menuHeight, window->width(), window->height() - menuHeight));
+    EXPECT_FLOAT_EQ(m.ScaleHeight(), keyArea->height() * 15.0f);
+    int bottom = 0;
+    for (int i = 0; QPushButton* key = window->KeyWidget(i); ++i)
+        if (key->isVisible()) bottom = std::max(bottom, key->geometry().bottom() + 1);
+    EXPECT_EQ(window->KeyWidget(0)->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(bottom, keyArea->height());
 }
 
 TEST_F(FrontEnd, MessageBoxesStayAboveAndBesideTheKeyboard) {
