@@ -2,18 +2,25 @@
 # qt_startup_rss.sh [BUILD_DIR]
 # Start-up to the first shown window, resident memory and idle CPU of the keyboard, side by
 # side with the bare Qt 6 Widgets window of 36 buttons, in one private Xvfb + openbox session.
-# Uses the shared bench scripts from a private copy (their helpers are built inside the copy).
+# Uses the peer-comparison bench scripts (PEER_BENCH, default ../shared/bench beside the
+# checkout) from a private copy; their helpers are built inside the copy.
 # Environment: STARTUP_N (runs, default 20), RSS_REP (default 3), IDLE_S (default 60),
 # FRESH=1 removes the settings file before every start (measures the first-start path).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../build-qt}" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
 quovel=$build/quovel
 [ -x "$quovel" ] || { echo "no $quovel: build it first" >&2; exit 1; }
 : "${STARTUP_N:=20}" "${RSS_REP:=3}" "${IDLE_S:=60}" "${FRESH:=0}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quovel-qtbench.XXXXXX")
-cp -r /work/shared/bench "$work/bench"
+peer_bench=${PEER_BENCH:-$here/../../shared/bench}
+[ -x "$peer_bench/startup.sh" ] || {
+    echo "no peer bench scripts at $peer_bench: set PEER_BENCH" >&2
+    rm -rf "$work"
+    exit 1
+}
+cp -r "$peer_bench" "$work/bench"
 rm -rf "$work/bench/bin"
 export BENCH_DISPLAY=":$((200 + $$ % 500))" BENCH_STATE="$work/state"
 bench=$work/bench
