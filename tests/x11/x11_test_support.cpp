@@ -53,23 +53,41 @@ void X11Test::SetUp() {
     m_probe = XOpenDisplay(nullptr);
     ASSERT_NE(m_probe, nullptr);
     m_haveWm = m_connection->WindowManager() != 0;
-    // The window manager lists its clients once its start-up scan is over; a window mapped
-    // before that may go unmanaged.
     if (m_haveWm) {
-        (void)WaitUntil(
-            [&] {
-                Atom type = 0;
-                int format = 0;
-                unsigned long items = 0, after = 0;
-                unsigned char* data = nullptr;
-                XGetWindowProperty(m_probe, DefaultRootWindow(m_probe),
-                                   XInternAtom(m_probe, "_NET_CLIENT_LIST", False), 0, 1, False,
-                                   AnyPropertyType, &type, &format, &items, &after, &data);
-                if (data) XFree(data);
-                return type != 0;
-            },
-            2s, "the window manager lists its clients");
+        EXPECT_TRUE(WindowManagerCaughtUp());
     }
+}
+
+bool X11Test::WindowManagerCaughtUp() {
+    // The window manager handles requests in order and answers this one with a property:
+    // once it is there, everything sent before (such as a stream of keymap changes, each of
+    // which makes it regrab its keys) has been dealt with.
+    Display* d = m_probe;
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = w;
+    request.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XSync(d, False);
+    const bool answered = WaitUntil(
+        [&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(d, w, extents, 0, 4, False, AnyPropertyType, &type, &format, &items,
+                               &after, &data);
+            if (data) XFree(data);
+            return type != 0;
+        },
+        10s, "the window manager answers");
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    return answered;
 }
 
 void X11Test::TearDown() {
@@ -146,17 +164,7 @@ Window X11Test::StartTarget(const TargetOptions& options) {
         5s, "the target has made its window"));
     m_clients.push_back({pid, id, base + ".log"});
     if (m_haveWm) {
-        // A map request that reaches openbox while it is still starting can go unanswered;
-        // asking again is what a user would do.
-        bool managed = false;
-        for (int attempt = 0; attempt < 5 && !managed; ++attempt) {
-            managed = WaitUntil([&] { return Listed(id); }, 2s, "the target is managed");
-            if (!managed) {
-                XMapWindow(m_probe, id);
-                XSync(m_probe, False);
-            }
-        }
-        EXPECT_TRUE(managed) << "the window manager never managed the target";
+        EXPECT_TRUE(WaitUntil([&] { return Listed(id); }, 5s, "the target is managed"));
     }
     EXPECT_TRUE(WaitUntil(
         [&] {

@@ -51,6 +51,8 @@ class X11Test : public ::testing::Test {
     std::vector<std::string> LoggedKeys(Window window);
     std::string SinkBytes(Window window);
 
+    // Whether the window manager has handled everything sent to the server so far.
+    bool WindowManagerCaughtUp();
     // The client windows the window manager lists, bottom first.
     std::vector<Window> Stacking();
     bool Listed(Window window);

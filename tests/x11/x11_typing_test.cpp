@@ -4,6 +4,8 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <thread>
+
 namespace quovel::testing {
 namespace {
 
@@ -11,6 +13,26 @@ constexpr unsigned kShift = ShiftMask, kCtrl = ControlMask, kAlt = Mod1Mask;
 
 unsigned long Sym(char32_t c) {
     return c < 0x100 ? c : 0x01000000 | c;
+}
+
+std::string Utf8(char32_t c) {
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    if (c < 0x800)
+        return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// More distinct characters off the keymap than there are spare keycodes, some repeated.
+constexpr std::u32string_view kManyOffTheKeymap =
+    U"€é€èêëàâäîïôöùûüÿçñ¿¡þðæøåßÀÉÈÊËÎÏÔÖÙÛÜŸÇÑ€é€€€þþ";
+
+// Every upper Latin-1 character with a keysym of its own, and the euro sign.
+std::u32string UpperAnsi() {
+    std::u32string upper;
+    for (char32_t c = 0xA1; c <= 0xFF; ++c)
+        if (c != 0xAD) upper += c;  // the soft hyphen types nothing
+    return upper + U'€';
 }
 
 class Typing : public X11Test {
@@ -52,6 +74,7 @@ TEST_F(Typing, TypesCharactersOnAndOffTheKeymap) {
         {"é¿þ€ÿ", Expect(U"é¿þ€ÿ")},
         {"x€y", {KeyLine('x'), KeyLine(Sym(U'€')), KeyLine('y')}},
         {"Ω中😀", Expect(U"Ω中😀")},
+        {"€é€èêëàâäîïôöùûüÿçñ¿¡þðæøåßÀÉÈÊËÎÏÔÖÙÛÜŸÇÑ€é€€€þþ", Expect(kManyOffTheKeymap)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -119,7 +142,99 @@ TEST_F(Typing, TheFormThatDoesNotWaitTypesToo) {
                           "End arrives"));
 }
 
+// Each character a string of its own, clicked about 25 ms apart: many more distinct ones
+// than there are spare keycodes, so keycodes carry a new keysym while the target may still
+// be reading the previous ones.
+template <typename Arrived>
+void SendApart(KeystrokeSender& keys, std::u32string_view text, Arrived arrived,
+               std::chrono::milliseconds gap = 25ms) {
+    for (char32_t c : text) {
+        EXPECT_TRUE(keys.SendKeys(Utf8(c), SendMode::WaitUntilProcessed));
+        std::this_thread::sleep_for(gap);
+    }
+    EXPECT_TRUE(WaitUntil(arrived, 10s, "the whole burst arrived"));
+}
+
+// Counts the keyboard map changes the server announces to a client of its own.
+class KeymapChanges {
+  public:
+    KeymapChanges() : m_display(XOpenDisplay(nullptr)) {
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        XkbQueryExtension(m_display, &opcode, &m_xkbEvent, &error, &major, &minor);
+        XkbSelectEvents(m_display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+        XSync(m_display, False);
+    }
+    ~KeymapChanges() { XCloseDisplay(m_display); }
+    KeymapChanges(const KeymapChanges&) = delete;
+    KeymapChanges& operator=(const KeymapChanges&) = delete;
+
+    int Count() {
+        XSync(m_display, False);
+        while (XPending(m_display) > 0) {
+            XEvent e;
+            XNextEvent(m_display, &e);
+            if (e.type == m_xkbEvent &&
+                reinterpret_cast<const XkbAnyEvent&>(e).xkb_type == XkbMapNotify)
+                ++m_count;
+        }
+        return m_count;
+    }
+    Display* Dpy() const { return m_display; }
+
+  private:
+    Display* m_display;
+    int m_xkbEvent = 0;
+    int m_count = 0;
+};
+
+TEST_F(Typing, ABurstOfDistinctCharactersOffTheKeymapArrivesIntact) {
+    const std::u32string upper = UpperAnsi();
+    const auto want = Expect(upper);
+    SendApart(*m_keys, upper, [&] { return LoggedKeys(m_target).size() >= want.size(); });
+    EXPECT_EQ(LoggedKeys(m_target), want);
+}
+
+// Each keymap change makes every X client reread the map and the window manager regrab its
+// keys; under a stream of them the clicks on the keyboard itself arrived late.
+TEST_F(Typing, ACharacterOffTheKeymapCostsOneKeymapChangeAtMost) {
+    KeymapChanges changes;
+    EXPECT_EQ(Type("é", 1), Expect(U"é"));
+    const int one = changes.Count();  // the server may announce one change in parts
+    ASSERT_GT(one, 0);
+    EXPECT_EQ(Type("éé", 2), Expect(U"éé"));
+    EXPECT_EQ(changes.Count(), one) << "typed again at once";
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_EQ(Type("é", 1), Expect(U"é"));
+    EXPECT_EQ(changes.Count(), one) << "typed again after a pause";
+
+    // Spaced so that each spare keycode has been idle for over a second when it is taken
+    // again: it is mapped anew once, never given back in between.
+    std::u32string burst;
+    for (char32_t c : UpperAnsi())
+        if (c != U'é' && burst.size() < 40 && XKeysymToKeycode(changes.Dpy(), Sym(c)) == 0)
+            burst += c;
+    const std::size_t before = LoggedKeys(m_target).size();
+    SendApart(
+        *m_keys, burst, [&] { return LoggedKeys(m_target).size() >= before + burst.size(); }, 75ms);
+    EXPECT_EQ(changes.Count(), one * static_cast<int>(1 + burst.size()));
+
+    // Leaving, the sender gives every spare keycode back.
+    m_keys.reset();
+    changes.Count();
+    EXPECT_EQ(XKeysymToKeycode(changes.Dpy(), Sym(U'€')), 0);
+    EXPECT_EQ(XKeysymToKeycode(changes.Dpy(), Sym(U'é')), 0);
+}
+
 class XtermTyping : public X11Test {};
+
+TEST_F(XtermTyping, ABurstOfDistinctCharactersOffTheKeymapArrivesIntact) {
+    const Window term = StartXtermSink("Burst sink");
+    ASSERT_TRUE(m_windows->ActivateByTitle("Burst sink", ActivationWait::None));
+    std::string want;
+    for (char32_t c : UpperAnsi()) want += Utf8(c);
+    SendApart(*m_keys, UpperAnsi(), [&] { return SinkBytes(term).size() >= want.size(); });
+    EXPECT_EQ(SinkBytes(term), want);
+}
 
 TEST_F(XtermTyping, TheTerminalReceivesTheExactBytes) {
     const Window term = StartXtermSink("Sink");

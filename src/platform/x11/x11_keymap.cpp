@@ -95,6 +95,7 @@ KeyCode X11Keymap::Borrow(KeySym keysym) {
     Display* display = m_connection.Dpy();
     if (slot->Held != NoSymbol) {
         XSync(display, False);
+        Sent();
         const auto ready = slot->Used + kReuseGap;
         if (std::chrono::steady_clock::now() < ready) std::this_thread::sleep_until(ready);
     }
@@ -107,9 +108,31 @@ KeyCode X11Keymap::Borrow(KeySym keysym) {
     return slot->Code;
 }
 
-void X11Keymap::MarkUsed(KeyCode code, TimePoint when) {
+void X11Keymap::Tapped(KeyCode code) {
+    const auto now = std::chrono::steady_clock::now();
     for (Slot& s : m_slots)
-        if (s.Code == code) s.Used = when;
+        if (s.Code == code) s.Used = now;
+    if (std::find(m_pending.begin(), m_pending.end(), code) == m_pending.end())
+        m_pending.push_back(code);
+}
+
+void X11Keymap::Sent() {
+    if (m_pending.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (Slot& s : m_slots)
+        if (std::find(m_pending.begin(), m_pending.end(), s.Code) != m_pending.end()) s.Used = now;
+    m_pending.clear();
+}
+
+std::size_t X11Keymap::NotHeld(const std::vector<KeySym>& wanted) const {
+    std::vector<KeySym> distinct;
+    for (KeySym k : wanted) {
+        const bool held =
+            std::any_of(m_slots.begin(), m_slots.end(), [&](const Slot& s) { return s.Held == k; });
+        if (!held && std::find(distinct.begin(), distinct.end(), k) == distinct.end())
+            distinct.push_back(k);
+    }
+    return distinct.size();
 }
 
 X11Keymap::TimePoint X11Keymap::LastUse() const {
@@ -118,12 +141,29 @@ X11Keymap::TimePoint X11Keymap::LastUse() const {
     return last;
 }
 
-void X11Keymap::RestoreIdle(std::chrono::milliseconds idle, const std::vector<KeySym>& keep) {
+void X11Keymap::RestoreIdle(std::chrono::milliseconds idle, const std::vector<KeySym>& keep,
+                            std::size_t reuse) {
     const auto now = std::chrono::steady_clock::now();
-    bool any = false;
+    // Every keymap change makes each X client reread the map, the window manager its key
+    // grabs as well: a keycode about to be mapped anew is not given back first.
+    const auto free = static_cast<std::size_t>(std::count_if(
+        m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.Held == NoSymbol; }));
+    std::size_t skip = reuse > free ? reuse - free : 0;
+    std::vector<Slot*> idleSlots;
     for (Slot& s : m_slots) {
         if (s.Held == NoSymbol || now - s.Used < idle) continue;
         if (std::find(keep.begin(), keep.end(), s.Held) != keep.end()) continue;
+        idleSlots.push_back(&s);
+    }
+    std::sort(idleSlots.begin(), idleSlots.end(),
+              [](const Slot* a, const Slot* b) { return a->Used < b->Used; });
+    bool any = false;
+    for (Slot* slot : idleSlots) {
+        Slot& s = *slot;
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
         if (!any && idle.count() == 0) {
             XSync(m_connection.Dpy(), False);
             const auto ready = LastUse() + kReuseGap;

@@ -35,15 +35,22 @@ class X11Keymap {
     std::optional<KeyPlace> Find(KeySym keysym) const;
     bool HasSpareKeycodes() const { return !m_slots.empty(); }
 
-    // A keycode that types the keysym: a spare one already holding it, else a free or
-    // long-unused spare one mapped to it now (waiting out a recent use if all are busy).
+    // A keycode that types the keysym: a spare one already holding it, else the least
+    // recently used spare one mapped to it now (waiting out a recent use if need be).
     KeyCode Borrow(KeySym keysym);
-    // Records that the borrowed keycode was just pressed.
-    void MarkUsed(KeyCode code, TimePoint when);
+    // Records that the borrowed keycode was just pressed; its age counts from the next
+    // Sent() or Borrow(), when the server has surely had the press.
+    void Tapped(KeyCode code);
+    // The presses recorded so far have been sent, and synchronised when that was asked.
+    void Sent();
     // Gives back borrowed keycodes not used for `idle`, except those holding a keysym in
-    // `keep`; with `idle` zero, waits until every target has had time to read them.
-    void RestoreIdle(std::chrono::milliseconds idle, const std::vector<KeySym>& keep);
+    // `keep` and the `reuse` oldest ones, which are about to carry a new keysym anyway;
+    // with `idle` zero, waits until every target has had time to read them.
+    void RestoreIdle(std::chrono::milliseconds idle, const std::vector<KeySym>& keep,
+                     std::size_t reuse = 0);
     TimePoint LastUse() const;
+    // Keysyms of `wanted` that no spare keycode holds now.
+    std::size_t NotHeld(const std::vector<KeySym>& wanted) const;
 
   private:
     struct Slot {
@@ -56,6 +63,7 @@ class X11Keymap {
     X11Connection& m_connection;
     std::unordered_map<KeySym, KeyPlace> m_places;
     std::vector<Slot> m_slots;
+    std::vector<KeyCode> m_pending;  // pressed since the last synchronisation
     bool m_built = false;
     std::uint64_t m_builtAtChange = 0;
     int m_group = -1;

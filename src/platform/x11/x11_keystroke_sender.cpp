@@ -17,7 +17,9 @@ namespace quovel {
 namespace {
 
 // Borrowed keycodes unused this long are given back at the start of the next string.
-constexpr auto kRestoreAfterIdle = std::chrono::milliseconds(1000);
+// Keeping them longer spares a keymap change for a character typed again, and a burst of
+// many different ones does not pay for a change back as well as each change forth.
+constexpr auto kRestoreAfterIdle = std::chrono::milliseconds(10000);
 
 KeySym NamedKeySym(NamedKey key) {
     switch (key) {
@@ -177,7 +179,7 @@ bool X11KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
     // released while typing and locked again afterwards.
     const bool togglesCapsLock = std::any_of(
         plan.begin(), plan.end(), [](const PlannedStroke& p) { return p.Sym == XK_Caps_Lock; });
-    m_keymap->RestoreIdle(kRestoreAfterIdle, borrowed);
+    m_keymap->RestoreIdle(kRestoreAfterIdle, borrowed, m_keymap->NotHeld(borrowed));
     bool ok = true;
     XErrorTrap trap(m_connection);
     {
@@ -200,7 +202,7 @@ bool X11KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
             key(code, true);
             key(code, false);
             for (std::size_t i = count; i-- > 0;) key(held[i], false);
-            if (!p.Place) m_keymap->MarkUsed(code, std::chrono::steady_clock::now());
+            if (!p.Place) m_keymap->Tapped(code);
         }
     }
     // Waiting means the server has handled every key (Failed() synchronises); otherwise
@@ -210,6 +212,7 @@ bool X11KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
     } else {
         XFlush(display);
     }
+    m_keymap->Sent();
     return ok;
 }
 
