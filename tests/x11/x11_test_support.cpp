@@ -177,6 +177,11 @@ Window X11Test::StartTarget(const TargetOptions& options) {
         EXPECT_TRUE(WaitUntil([&] { return access((base + ".log").c_str(), F_OK) == 0; }, 5s,
                               "the key log exists"));
     }
+    // Openbox focuses a window it has just managed a moment later; a test that activates
+    // another one must not race that.
+    if (m_haveWm) {
+        EXPECT_TRUE(WindowManagerCaughtUp());
+    }
     return id;
 }
 
@@ -196,6 +201,9 @@ Window X11Test::StartXtermSink(const std::string& title) {
         },
         10s, "the xterm runs its raw cat"));
     m_clients.push_back({pid, id, out});
+    if (m_haveWm) {
+        EXPECT_TRUE(WindowManagerCaughtUp());
+    }
     return id;
 }
 
