@@ -61,7 +61,8 @@ void X11Test::SetUp() {
 bool X11Test::WindowManagerCaughtUp() {
     // The window manager handles requests in order and answers this one with a property:
     // once it is there, everything sent before (such as a stream of keymap changes, each of
-    // which makes it regrab its keys) has been dealt with.
+    // which makes it regrab its keys) has been dealt with. Under Xvfb openbox spends about
+    // 50 ms on each change: after a test of a hundred of them it is seconds behind.
     Display* d = m_probe;
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
     const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
@@ -84,7 +85,7 @@ bool X11Test::WindowManagerCaughtUp() {
             if (data) XFree(data);
             return type != 0;
         },
-        10s, "the window manager answers");
+        30s, "the window manager answers");
     XDestroyWindow(d, w);
     XSync(d, False);
     return answered;

@@ -10,8 +10,11 @@ namespace quovel {
 namespace {
 
 // A borrowed keycode keeps its keysym this long before it may carry another one: the
-// target looks the keymap up only when it processes the key event.
-constexpr auto kReuseGap = std::chrono::milliseconds(50);
+// target looks the keymap up only when it processes the key event, and in a string with
+// more distinct characters off the map than there are spare keycodes it is behind by a
+// whole round of them, each costing it a keymap reread. 50 ms lost characters in xterm on
+// a busy machine. Only such long strings ever wait: one pause per round of keycodes.
+constexpr auto kReuseGap = std::chrono::milliseconds(200);
 // Keycode 8 is the lowest a server may report; some clients ignore it.
 constexpr int kLowestSpareKeycode = 9;
 
@@ -22,7 +25,7 @@ struct KeyboardDeleter {
 }  // namespace
 
 X11Keymap::~X11Keymap() {
-    RestoreIdle(std::chrono::milliseconds(0), {});
+    RestoreAll();
 }
 
 bool X11Keymap::Refresh(int group, unsigned lockedMods) {
@@ -124,62 +127,50 @@ void X11Keymap::Sent() {
     m_pending.clear();
 }
 
-std::size_t X11Keymap::NotHeld(const std::vector<KeySym>& wanted) const {
-    std::vector<KeySym> distinct;
-    for (KeySym k : wanted) {
-        const bool held =
-            std::any_of(m_slots.begin(), m_slots.end(), [&](const Slot& s) { return s.Held == k; });
-        if (!held && std::find(distinct.begin(), distinct.end(), k) == distinct.end())
-            distinct.push_back(k);
-    }
-    return distinct.size();
-}
-
 X11Keymap::TimePoint X11Keymap::LastUse() const {
     TimePoint last{};
     for (const Slot& s : m_slots) last = std::max(last, s.Used);
     return last;
 }
 
-void X11Keymap::RestoreIdle(std::chrono::milliseconds idle, const std::vector<KeySym>& keep,
-                            std::size_t reuse) {
-    const auto now = std::chrono::steady_clock::now();
-    // Every keymap change makes each X client reread the map, the window manager its key
-    // grabs as well: a keycode about to be mapped anew is not given back first.
-    const auto free = static_cast<std::size_t>(std::count_if(
-        m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.Held == NoSymbol; }));
-    std::size_t skip = reuse > free ? reuse - free : 0;
-    std::vector<Slot*> idleSlots;
+void X11Keymap::RestoreAll() {
+    std::vector<KeyCode> given;
     for (Slot& s : m_slots) {
-        if (s.Held == NoSymbol || now - s.Used < idle) continue;
-        if (std::find(keep.begin(), keep.end(), s.Held) != keep.end()) continue;
-        idleSlots.push_back(&s);
+        if (s.Held == NoSymbol) continue;
+        s.Held = NoSymbol;
+        given.push_back(s.Code);
     }
-    std::sort(idleSlots.begin(), idleSlots.end(),
-              [](const Slot* a, const Slot* b) { return a->Used < b->Used; });
-    bool any = false;
-    for (Slot* slot : idleSlots) {
-        Slot& s = *slot;
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
-        if (!any && idle.count() == 0) {
-            XSync(m_connection.Dpy(), False);
-            const auto ready = LastUse() + kReuseGap;
-            if (std::chrono::steady_clock::now() < ready) std::this_thread::sleep_until(ready);
-        }
-        any = true;
-        Restore(s);
-    }
-    if (any) XSync(m_connection.Dpy(), False);
+    if (given.empty()) return;
+    XSync(m_connection.Dpy(), False);
+    const auto ready = LastUse() + kReuseGap;
+    if (std::chrono::steady_clock::now() < ready) std::this_thread::sleep_until(ready);
+    RestoreFree(given);
 }
 
-void X11Keymap::Restore(Slot& slot) {
-    KeySym none = NoSymbol;
+void X11Keymap::RestoreFree(const std::vector<KeyCode>& given) {
+    // One request per run of neighbouring free keycodes: each request is a keymap change
+    // that every client and the window manager handle in turn.
+    std::vector<KeyCode> free;
+    for (const Slot& s : m_slots)
+        if (s.Held == NoSymbol) free.push_back(s.Code);
+    std::sort(free.begin(), free.end());
+    Display* display = m_connection.Dpy();
     XErrorTrap trap(m_connection);
-    XChangeKeyboardMapping(m_connection.Dpy(), slot.Code, 1, &none, 1);
-    slot.Held = NoSymbol;
+    for (std::size_t first = 0; first < free.size();) {
+        std::size_t end = first + 1;
+        while (end < free.size() && free[end] == free[end - 1] + 1) ++end;
+        const bool changed = std::any_of(free.begin() + first, free.begin() + end, [&](KeyCode c) {
+            return std::find(given.begin(), given.end(), c) != given.end();
+        });
+        if (!changed) {
+            first = end;
+            continue;
+        }
+        std::vector<KeySym> none(end - first, NoSymbol);
+        XChangeKeyboardMapping(display, free[first], 1, none.data(), static_cast<int>(end - first));
+        first = end;
+    }
+    XSync(display, False);
 }
 
 }  // namespace quovel

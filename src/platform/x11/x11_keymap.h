@@ -1,6 +1,11 @@
 #pragma once
 // Where each keysym sits on the current keyboard map, and the spare keycodes the keystroke
 // sender borrows for keysyms the map lacks. Includes Xlib: back-end use only.
+//
+// A borrowed keycode keeps its keysym until it is needed for another one or the sender
+// ends. Every keymap change makes each X client, this program's own toolkit included,
+// reread the map: giving idle keycodes back in the middle of a session came as a burst of
+// changes just when the user clicked again, and lost that click.
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -43,14 +48,9 @@ class X11Keymap {
     void Tapped(KeyCode code);
     // The presses recorded so far have been sent, and synchronised when that was asked.
     void Sent();
-    // Gives back borrowed keycodes not used for `idle`, except those holding a keysym in
-    // `keep` and the `reuse` oldest ones, which are about to carry a new keysym anyway;
-    // with `idle` zero, waits until every target has had time to read them.
-    void RestoreIdle(std::chrono::milliseconds idle, const std::vector<KeySym>& keep,
-                     std::size_t reuse = 0);
+    // Gives every borrowed keycode back once the targets have had time to read it.
+    void RestoreAll();
     TimePoint LastUse() const;
-    // Keysyms of `wanted` that no spare keycode holds now.
-    std::size_t NotHeld(const std::vector<KeySym>& wanted) const;
 
   private:
     struct Slot {
@@ -58,7 +58,8 @@ class X11Keymap {
         KeySym Held = NoSymbol;
         TimePoint Used{};
     };
-    void Restore(Slot& slot);
+    // Writes the free keycodes back empty, in as few requests as the given ones allow.
+    void RestoreFree(const std::vector<KeyCode>& given);
 
     X11Connection& m_connection;
     std::unordered_map<KeySym, KeyPlace> m_places;

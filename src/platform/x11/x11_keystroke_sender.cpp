@@ -16,11 +16,6 @@ namespace quovel {
 
 namespace {
 
-// Borrowed keycodes unused this long are given back at the start of the next string.
-// Keeping them longer spares a keymap change for a character typed again, and a burst of
-// many different ones does not pay for a change back as well as each change forth.
-constexpr auto kRestoreAfterIdle = std::chrono::milliseconds(10000);
-
 KeySym NamedKeySym(NamedKey key) {
     switch (key) {
         case NamedKey::Enter:
@@ -146,7 +141,6 @@ bool X11KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
     // The whole string is resolved before anything is typed: a string that cannot be typed
     // types nothing.
     std::vector<PlannedStroke> plan;
-    std::vector<KeySym> borrowed;
     plan.reserve(parsed.Strokes.size());
     for (const KeyStroke& stroke : parsed.Strokes) {
         PlannedStroke p;
@@ -156,10 +150,7 @@ bool X11KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
                     : NamedKeySym(std::get<NamedKey>(stroke.Key));
         if (p.Sym == NoSymbol) return false;
         p.Place = m_keymap->Find(p.Sym);
-        if (!p.Place) {
-            if (!m_keymap->HasSpareKeycodes()) return false;
-            borrowed.push_back(p.Sym);
-        }
+        if (!p.Place && !m_keymap->HasSpareKeycodes()) return false;
         plan.push_back(p);
     }
     auto modifier = [&](KeySym first, KeySym second) -> KeyCode {
@@ -179,7 +170,6 @@ bool X11KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
     // released while typing and locked again afterwards.
     const bool togglesCapsLock = std::any_of(
         plan.begin(), plan.end(), [](const PlannedStroke& p) { return p.Sym == XK_Caps_Lock; });
-    m_keymap->RestoreIdle(kRestoreAfterIdle, borrowed, m_keymap->NotHeld(borrowed));
     bool ok = true;
     XErrorTrap trap(m_connection);
     {
