@@ -47,6 +47,15 @@ class StartupTest(KeyboardTestCase):
             self.assertLessEqual(abs(a - e), SLACK_PX,
                                  f"{what}: {name} is {a}, expected {e} (all: {actual} vs {expected})")
 
+    def move_window(self, window, left, top):
+        """Moves the window as a user would; returns its frame once it is there."""
+        run("xdotool", "windowmove", str(window), str(left), str(top), check=True)
+
+        def moved():
+            f = frame_geometry(window)
+            return f if f and abs(f[0] - left) <= SLACK_PX else None
+        return poll("the window moved", moved, 5)
+
     def wait_frame(self, window, expected, what, timeout=5):
         """Waits until the window's frame is at the expected place; returns the frame."""
         seen = {"frame": None}
@@ -194,9 +203,7 @@ class StartupTest(KeyboardTestCase):
         window = self.wait_main_window(quovel)
         self.wait_settings_file()
         stable_settings()
-        run("xdotool", "windowmove", str(window), "200", "300", check=True)
-        frame = poll("the window moved", lambda: (lambda f: f if f and abs(f[0] - 200) <= 2
-                                                  else None)(frame_geometry(window)), 5)
+        frame = self.move_window(window, 200, 300)
         self.choose(quovel.pid, "Files", "Exit")
         self.wait_ended(quovel)
         lines = settings_lines(read_bytes(settings_path()))
@@ -208,9 +215,7 @@ class StartupTest(KeyboardTestCase):
         window = self.wait_main_window(quovel)
         self.wait_settings_file()
         stable_settings()
-        run("xdotool", "windowmove", str(window), "220", "330", check=True)
-        frame = poll("the window moved", lambda: (lambda f: f if f and abs(f[0] - 220) <= 2
-                                                  else None)(frame_geometry(window)), 5)
+        frame = self.move_window(window, 220, 330)
         run("wmctrl", "-i", "-c", hex(window), check=True)
         self.wait_ended(quovel)
         lines = settings_lines(read_bytes(settings_path()))

@@ -168,6 +168,45 @@ class BuiltInKeyboardsTest(TypingTestCase):
         self.menu_caption("Upper ANSI")
         self.type_keys(self.target, ["A", "&"])
 
+    def test_every_key_of_every_keyboard_and_page_types_what_it_shows(self):
+        # Break reaches xterm as no byte at all; the X11 back-end tests read its keysym.
+        silent = {"Break"}
+        pages = [
+            ("Full", []), ("Full, function and cursor keys", ["KeyType"]),
+            ("Full, upper ANSI", ["Upper ANSI"]),
+            ("Letters", ["Options", "Keyboard ", "Letters Keyboard"]),
+            ("Numbers", ["Options", "Keyboard ", "Numbers Keyboard"]),
+            ("QWERTY", ["Options", "Keyboard ", "QWERTY Keyboard"]),
+            ("QWERTY, function and cursor keys", ["KeyType"]),
+        ]
+        shown = None
+        for name, path in pages:
+            with self.subTest(page=name):
+                if path:
+                    self.choose(self.pid, *path)
+
+                # The new keys, once they have stopped moving (a keyboard that changes the
+                # window's height is arranged twice).
+                last = {"place": None}
+
+                def new_keys_in_place():
+                    keys = self.keys(self.pid)
+                    if not keys or set(keys) == shown:
+                        return None
+                    place = {c: k.centre for c, k in keys.items()}
+                    settled, last["place"] = place == last["place"], place
+                    return keys if settled else None
+                keys = poll(f"the keys of {name}", new_keys_in_place, 10, interval=0.2)
+                shown = set(keys)
+                self.target.mark = len(self.target.received())
+                # Reading order, so that a key lost in the middle shows where it was.
+                captions = sorted((c for c in keys if c not in silent),
+                                  key=lambda c: (keys[c].centre[1], keys[c].centre[0]))
+                # Characters off the keyboard map borrow keycodes: give those the pace of
+                # the burst test above.
+                pace = 0.1 if "ANSI" in name else 0.02
+                self.type_keys(self.target, captions, wait_each=False, pace=pace, timeout=10)
+
     def test_resend_of_many_upper_characters_arrives_intact(self):
         # Each key sends the whole collected text again: long strings of characters that
         # are not on the keyboard map.
