@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <limits>
@@ -179,9 +180,21 @@ TEST_F(FrontEnd, ClickOnAKeyReachesTheModel) {
         m.KeyButton[0].Caption = "x";  // rendered after the handler
     };
     Run([] {});
+    // The press action of the accessibility bus.
     window->KeyWidget(0)->click();
     EXPECT_EQ(clicked, std::vector<int>{0});
     EXPECT_EQ(window->KeyWidget(0)->text(), "x");
+
+    // The pointer: once per press and release on the key, none when released off it.
+    QPushButton* key = window->KeyWidget(0);
+    ASSERT_NE(key, nullptr);
+    QTest::mouseClick(key, Qt::LeftButton);
+    EXPECT_EQ(clicked, (std::vector<int>{0, 0}));
+    EXPECT_FALSE(key->isDown());
+    QTest::mousePress(key, Qt::LeftButton);
+    QTest::mouseRelease(key, Qt::LeftButton, {}, QPoint(key->width() + 5, key->height() / 2));
+    EXPECT_EQ(clicked, (std::vector<int>{0, 0}));
+    EXPECT_FALSE(key->isDown());
 }
 
 TEST_F(FrontEnd, MenusShowCaptionsChecksAndStates) {

@@ -65,6 +65,35 @@ TEST_F(Backend, ReadsTitlesInEveryEncoding) {
     EXPECT_EQ(m_windows->WindowTitle(0), "");
 }
 
+// Titles are kept between reads; a new title or a closed window must show at once.
+TEST_F(Backend, ATitleChangedOrGoneIsReadAfresh) {
+    const Window w = StartTarget({.Title = "First"});
+    EXPECT_EQ(m_windows->WindowTitle(H(w)), "First");
+    EXPECT_EQ(m_windows->WindowTitle(H(w)), "First");
+
+    const Atom netName = XInternAtom(m_probe, "_NET_WM_NAME", False);
+    const std::string second = "Zweite Überschrift";
+    XChangeProperty(m_probe, w, netName, XInternAtom(m_probe, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(second.data()),
+                    static_cast<int>(second.size()));
+    XSync(m_probe, False);
+    EXPECT_TRUE(WaitUntil([&] { return m_windows->WindowTitle(H(w)) == second; }, 2s,
+                          "the new title is read"));
+    EXPECT_TRUE(m_windows->ActivateByTitle(second, ActivationWait::None));
+
+    // Without _NET_WM_NAME the legacy name counts again.
+    XDeleteProperty(m_probe, w, netName);
+    XStoreName(m_probe, w, "Legacy");
+    XSync(m_probe, False);
+    EXPECT_TRUE(WaitUntil([&] { return m_windows->WindowTitle(H(w)) == "Legacy"; }, 2s,
+                          "the legacy name is read"));
+
+    Stop(w);
+    ASSERT_TRUE(WaitUntil([&] { return !Listed(w); }, 5s, "the window is gone"));
+    EXPECT_EQ(m_windows->WindowTitle(H(w)), "");
+    EXPECT_FALSE(m_windows->ActivateByTitle("Legacy", ActivationWait::None));
+}
+
 TEST_F(Backend, ReadsTheLatin1TitleOfAnXterm) {
     const Window term = StartXtermSink("Café");
     EXPECT_EQ(m_windows->WindowTitle(H(term)), "Café");

@@ -147,11 +147,30 @@ KeyButtonWidget::KeyButtonWidget(QtToolkit& toolkit, ButtonArray& keys, int inde
     : QPushButton(parent), m_toolkit(toolkit), m_keys(keys), m_index(index) {
     setFocusPolicy(Qt::NoFocus);
     setAutoDefault(false);
-    connect(this, &QPushButton::clicked, [this] {
-        m_toolkit.Dispatch([this] {
-            if (m_keys.OnClick && m_keys.Exists(m_index)) m_keys.OnClick(m_index);
-        });
+    // Clicks by the pointer fire in mouseReleaseEvent; this is for the others, such as the
+    // press action of the accessibility bus.
+    connect(this, &QPushButton::clicked, [this] { Fire(); });
+}
+
+void KeyButtonWidget::Fire() {
+    m_toolkit.Dispatch([this] {
+        if (m_keys.OnClick && m_keys.Exists(m_index)) m_keys.OnClick(m_index);
     });
+}
+
+void KeyButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click =
+        event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+    if (!click) {
+        QPushButton::mouseReleaseEvent(event);
+        return;
+    }
+    // QPushButton repaints the key as released before it reports the click; the user waits
+    // for the character, not for that picture, which comes with the next paint instead.
+    setDown(false);
+    const QPointer<KeyButtonWidget> alive(this);
+    QPushButton::mouseReleaseEvent(event);  // not down any more: no second click
+    if (alive) Fire();
 }
 
 void KeyButtonWidget::mousePressEvent(QMouseEvent* event) {

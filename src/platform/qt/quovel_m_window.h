@@ -78,8 +78,11 @@ class KeyButtonWidget final : public QPushButton {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    void Fire();
+
     QtToolkit& m_toolkit;
     ButtonArray& m_keys;
     int m_index;

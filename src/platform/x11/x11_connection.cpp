@@ -154,8 +154,12 @@ void X11Connection::Route(const XEvent& event) {
                     m_wmKnown = false;
                     MarkChanged();
                 }
-            } else if (p.window == m_watched && m_watched != 0 &&
-                       (p.atom == m_atoms.NetWmState || p.atom == m_atoms.WmState)) {
+            } else if ((p.atom == m_atoms.NetWmName || p.atom == XA_WM_NAME) &&
+                       m_titles.count(p.window) != 0) {
+                m_titles[p.window].reset();
+            }
+            if (p.window != m_root && p.window == m_watched && m_watched != 0 &&
+                (p.atom == m_atoms.NetWmState || p.atom == m_atoms.WmState)) {
                 MarkChanged();
             }
             break;
@@ -165,6 +169,7 @@ void X11Connection::Route(const XEvent& event) {
                 m_wmKnown = false;
                 MarkChanged();
             }
+            m_titles.erase(event.xdestroywindow.window);
             if (event.xdestroywindow.window == m_watched && m_watched != 0) MarkChanged();
             if (event.xdestroywindow.window == m_active && m_active != 0) {
                 m_activeAlive = false;
@@ -223,8 +228,49 @@ void X11Connection::SetWatchedWindow(unsigned long window) {
     XFlush(m_display);
 }
 
+std::optional<unsigned long> X11Connection::KnownActiveWindow() const {
+    if (m_activeValueAt != m_activeChanges || !m_wmKnown) return std::nullopt;
+    return m_activeValue;
+}
+
+void X11Connection::RememberActiveWindow(unsigned long window) {
+    m_activeValue = window;
+    m_activeValueAt = m_activeChanges;
+}
+
+const std::string* X11Connection::KnownTitle(unsigned long window) const {
+    const auto it = m_titles.find(window);
+    return it != m_titles.end() && it->second ? &*it->second : nullptr;
+}
+
+void X11Connection::WatchTitle(unsigned long window) {
+    if (window == 0 || window == m_root || m_titles.count(window) != 0) return;
+    // Client lists come and go; a bounded set keeps a long session from growing it.
+    constexpr std::size_t kMostWatched = 128;
+    if (m_titles.size() >= kMostWatched) {
+        auto all = std::move(m_titles);
+        m_titles.clear();
+        XErrorTrap trap(*this);
+        for (const auto& entry : all) SelectEvents(entry.first);
+    }
+    m_titles.emplace(window, std::nullopt);
+    SelectEvents(window);
+}
+
+void X11Connection::RememberTitle(unsigned long window, std::string title) {
+    const auto it = m_titles.find(window);
+    if (it != m_titles.end()) it->second = std::move(title);
+}
+
+void X11Connection::ForgetTitle(unsigned long window) {
+    if (m_titles.erase(window) == 0) return;
+    XErrorTrap trap(*this);
+    SelectEvents(window);
+}
+
 void X11Connection::SelectEvents(unsigned long window) {
     long mask = NoEventMask;
+    if (m_titles.count(window) != 0) mask |= PropertyChangeMask | StructureNotifyMask;
     if (window == m_watched) mask |= PropertyChangeMask | StructureNotifyMask;
     if (window == m_active || window == m_wmCheck) mask |= StructureNotifyMask;
     if (window == m_root) mask |= PropertyChangeMask;

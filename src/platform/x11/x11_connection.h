@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 struct _XDisplay;
 union _XEvent;
@@ -55,6 +58,19 @@ class X11Connection {
     // window manager may leave the property naming a window that no longer exists.
     unsigned long LiveActiveWindow(unsigned long active);
 
+    // The root's _NET_ACTIVE_WINDOW as last read, while no change of it has been routed
+    // since (call Pump first).
+    std::optional<unsigned long> KnownActiveWindow() const;
+    void RememberActiveWindow(unsigned long window);
+
+    // Titles already read, kept until the window announces a new one or is destroyed: a
+    // key click reads the target's title several times, each a round trip or two.
+    // WatchTitle selects those announcements and must come before the title is read.
+    const std::string* KnownTitle(unsigned long window) const;
+    void WatchTitle(unsigned long window);
+    void RememberTitle(unsigned long window, std::string title);
+    void ForgetTitle(unsigned long window);
+
     // The window whose state and structure changes also count (0: none).
     void SetWatchedWindow(unsigned long window);
     unsigned long WatchedWindow() const { return m_watched; }
@@ -87,6 +103,10 @@ class X11Connection {
     std::uint64_t m_activeChanges = 0;
     std::uint64_t m_keymapChanges = 0;
     std::uint64_t m_borrowed[4] = {0, 0, 0, 0};
+    std::optional<unsigned long> m_activeValue;
+    std::uint64_t m_activeValueAt = 0;
+    // Windows whose title announcements are selected; a value once the title is known.
+    std::unordered_map<unsigned long, std::optional<std::string>> m_titles;
 };
 
 }  // namespace quovel

@@ -95,9 +95,12 @@ std::string CleanTitle(std::string_view bytes, std::size_t maxCharacters) {
 
 std::string ReadTitle(X11Connection& connection, Window window) {
     if (window == 0) return {};
+    connection.Pump();
+    if (const std::string* known = connection.KnownTitle(window)) return *known;
     Display* display = connection.Dpy();
     const auto& a = connection.Atoms();
     XErrorTrap trap(connection);
+    connection.WatchTitle(window);
     std::string title;
     if (auto p = ReadProperty(display, window, a.NetWmName, a.Utf8String, kTitleReadLongs);
         p && p->Items > 0) {
@@ -111,8 +114,13 @@ std::string ReadTitle(X11Connection& connection, Window window) {
         else if (n->Type == a.CompoundText)
             title = CompoundTextToUtf8(display, *n);
     }
-    if (trap.Failed()) return {};
-    return CleanTitle(title, kMaxTitleCharacters);
+    if (trap.Failed()) {
+        connection.ForgetTitle(window);
+        return {};
+    }
+    title = CleanTitle(title, kMaxTitleCharacters);
+    connection.RememberTitle(window, title);
+    return title;
 }
 
 }  // namespace quovel

@@ -21,10 +21,13 @@ constexpr auto kActivationDeadline = std::chrono::milliseconds(200);
 constexpr long kSourcePager = 2;
 
 std::optional<Window> ActiveWindow(X11Connection& connection) {
+    connection.Pump();
+    if (auto known = connection.KnownActiveWindow()) return *known;
     XErrorTrap trap(connection);
     auto active =
         ReadId(connection.Dpy(), connection.Root(), connection.Atoms().NetActiveWindow, XA_WINDOW);
     if (trap.Failed()) return std::nullopt;
+    connection.RememberActiveWindow(active.value_or(0));
     return active.value_or(0);
 }
 
