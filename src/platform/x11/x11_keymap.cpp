@@ -141,34 +141,20 @@ void X11Keymap::RestoreAll() {
         given.push_back(s.Code);
     }
     if (given.empty()) return;
-    XSync(m_connection.Dpy(), False);
+    Display* display = m_connection.Dpy();
+    XSync(display, False);
     const auto ready = LastUse() + kReuseGap;
     if (std::chrono::steady_clock::now() < ready) std::this_thread::sleep_until(ready);
-    RestoreFree(given);
-}
 
-void X11Keymap::RestoreFree(const std::vector<KeyCode>& given) {
-    // One request per run of neighbouring free keycodes: each request is a keymap change
-    // that every client and the window manager handle in turn.
-    std::vector<KeyCode> free;
-    for (const Slot& s : m_slots)
-        if (s.Held == NoSymbol) free.push_back(s.Code);
-    std::sort(free.begin(), free.end());
-    Display* display = m_connection.Dpy();
+    // One request per run of neighbouring keycodes: each request is a keymap change that
+    // every client and the window manager handle in turn.
+    std::sort(given.begin(), given.end());
     XErrorTrap trap(m_connection);
-    for (std::size_t first = 0; first < free.size();) {
-        std::size_t end = first + 1;
-        while (end < free.size() && free[end] == free[end - 1] + 1) ++end;
-        const bool changed = std::any_of(free.begin() + first, free.begin() + end, [&](KeyCode c) {
-            return std::find(given.begin(), given.end(), c) != given.end();
-        });
-        if (!changed) {
-            first = end;
-            continue;
-        }
+    for (std::size_t first = 0, end = 0; first < given.size(); first = end) {
+        for (end = first + 1; end < given.size() && given[end] == given[end - 1] + 1;) ++end;
         std::vector<KeySym> none(end - first, NoSymbol);
-        XChangeKeyboardMapping(display, free[first], 1, none.data(), static_cast<int>(end - first));
-        first = end;
+        XChangeKeyboardMapping(display, given[first], 1, none.data(),
+                               static_cast<int>(end - first));
     }
     XSync(display, False);
 }

@@ -58,8 +58,6 @@ class X11Keymap {
         KeySym Held = NoSymbol;
         TimePoint Used{};
     };
-    // Writes the free keycodes back empty, in as few requests as the given ones allow.
-    void RestoreFree(const std::vector<KeyCode>& given);
 
     X11Connection& m_connection;
     std::unordered_map<KeySym, KeyPlace> m_places;
