@@ -13,24 +13,19 @@ class QuovelM : public FormModel {
   public:
     QuovelM();
 
-    ButtonArray KeyButton;
-    TextBoxModel Text1;
+    ControlArray KeyButton;
+    Control Text1;  // the scanning highlight
     TimerModel Timer1, Timer2, Timer3;
 
-    MenuItem Files, LoadCom, CloseCom, DummyCom, ExitCom;
-    MenuItem OptionsCom, PopUpCom, ScanCom, mnuHover;
-    MenuItem mnuFontMagnification, mnuFM1, mnuFM12, mnuFM14, mnuFM16;
+    MenuItem LoadCom, CloseCom, DummyCom, ExitCom, Files;
+    MenuItem PopUpCom, ScanCom, mnuHover;
+    MenuItem mnuFM1, mnuFM12, mnuFM14, mnuFM16, mnuFontMagnification;
     MenuItem OptionsDummy1;
-    MenuItem mnuKeyboard, mnuFullKeyboard, mnuLettersKeyboard, mnuNumbersKeyboard,
-        mnuQWERTYKeyboard, mnuCustom;
-    MenuItem OptionsDummy2, mnuDesignCustom;
+    MenuItem mnuFullKeyboard, mnuLettersKeyboard, mnuNumbersKeyboard, mnuQWERTYKeyboard,
+        mnuCustom, mnuKeyboard;
+    MenuItem OptionsDummy2, mnuDesignCustom, OptionsCom;
     MenuItem ShiftCom, CtrlCom, AltCom, HigherANSIFunc, SpecialCom, mnuResend, MacroFunc;
-    MenuItem HelpTop, InstructionsCom, AboutCom;
-
-    // The menu bar's top-level items, in order.
-    std::vector<MenuItem*> MenuBar;
-    // Every menu item of the form, for a front end that renders them all.
-    std::vector<MenuItem*> AllMenuItems();
+    MenuItem InstructionsCom, AboutCom, HelpTop;
 
     // Variables of the window itself.
     Flag UpperAnsiOn = kFalse;
@@ -43,7 +38,7 @@ class QuovelM : public FormModel {
     std::uint32_t ArrangementGeneration = 0;
 
     // Background colour of the window, RGB.
-    static constexpr std::uint32_t kBackColour = 0xC0C0C0;
+    static constexpr Colour kBackColour = 0xC0C0C0;
 };
 
 }  // namespace quovel

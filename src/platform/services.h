@@ -33,6 +33,11 @@ class Toolkit {
     virtual void EndProgram() = 0;
     virtual ScreenInfo Screen() = 0;
 
+    // Creates the window of a form, with its controls, menus and timers, hidden; called by
+    // FormModel::Load. UnloadForm destroys it; called when the form model goes away.
+    virtual void LoadForm(FormModel& form) = 0;
+    virtual void UnloadForm(FormModel& form) = 0;
+
     // Moves and sizes the real window to the model's request, then reports back through
     // FormModel::ReportGeometry what the window really got.
     virtual void ApplyGeometry(FormModel& form, float left, float top, float width,
@@ -46,8 +51,7 @@ class Toolkit {
     // window is re-created); 0 when the form has no window yet.
     virtual WindowHandle Handle(const FormModel& form) = 0;
     virtual void Refresh(FormModel& form) = 0;
-    virtual void SetFocus(TextBoxModel& box) = 0;
-    virtual void SetFocus(ButtonArray& buttons, int index) = 0;
+    virtual void SetFocus(Control& control) = 0;
 };
 
 enum class ActivationWait { None, UntilOwnWindowHandled };
