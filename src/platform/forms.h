@@ -77,11 +77,13 @@ inline constexpr std::uint32_t All = ~0u;
 }  // namespace changed
 
 // The front end's side of one model object: told, once per batch of changes, that the
-// object has changes to render. It then takes them with TakeChanges.
+// object has changes to render (it then takes them with TakeChanges), and told when the
+// object goes away (an unloaded element of a control array, an unloaded form).
 class ModelObserver {
   public:
     virtual ~ModelObserver() = default;
     virtual void ModelChanged() = 0;
+    virtual void ModelGone() = 0;
 };
 
 // A model object that collects change bits and tells its observer of the first one.
@@ -91,7 +93,9 @@ class Observable {
     // A copy has the values, not the observer or the pending changes.
     Observable(const Observable&) {}
     Observable& operator=(const Observable&) { return *this; }
-    ~Observable() = default;
+    ~Observable() {
+        if (m_observer) m_observer->ModelGone();
+    }
 
     void SetObserver(ModelObserver* observer) { m_observer = observer; }
     ModelObserver* Observer() const { return m_observer; }
@@ -134,11 +138,11 @@ struct ControlDesign {
     bool Cancel = false;             // command button pressed by Esc
     int TabIndex = -1;               // -1: declaration order
     int Min = 0, Max = 32767, SmallChange = 1, LargeChange = 1;  // scroll bar
-    int Value = 0;  // scroll bar value; check box 0 or 1; option button 0 or 1 (selected)
-    std::string Path;              // directory and file lists
-    std::string Pattern = "*.*";   // file list
-    std::string Picture;           // picture box: the name of an image the front end has
-    std::string AccessibleName;    // empty: the caption as a screen reader should say it
+    int Value = 0;     // scroll bar value; check box 0 or 1; option button 0 or 1 (selected)
+    std::string Path;  // directory and file lists
+    std::string Pattern = "*.*";  // file list
+    std::string Picture;          // picture box: the name of an image the front end has
+    std::string AccessibleName;   // empty: the caption as a screen reader should say it
 };
 
 class FormModel;

@@ -1,18 +1,16 @@
 #include "platform/qt/qt_toolkit.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
-#include "core/quovel_m.h"
 #include "platform/qt/box_place.h"
-#include "platform/qt/quovel_m_window.h"
+#include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
 
 namespace quovel::qt {
@@ -20,14 +18,6 @@ namespace {
 
 // Until a window manager has framed one of our windows, a frame of this size is assumed.
 const QMargins kGuessedFrameMargins(2, 24, 2, 4);
-// How long after the first show a window manager may take to tell its frame.
-constexpr int kFrameSettleMilliseconds = 500;
-
-WindowState StateOf(Qt::WindowStates states) {
-    if (states & Qt::WindowMinimized) return WindowState::Minimised;
-    if (states & Qt::WindowMaximized) return WindowState::Maximised;
-    return WindowState::Normal;
-}
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -77,197 +67,79 @@ class KeyboardMessageBox final : public QMessageBox {
 
 }  // namespace
 
-FormWindow::FormWindow(QtToolkit& toolkit, FormModel& form)
-    : QWidget(nullptr), m_toolkit(toolkit), m_form(form) {}
-
-void FormWindow::Sync() {
-    if (!m_captionRendered || m_caption != m_form.Caption) {
-        m_caption = m_form.Caption;
-        m_captionRendered = true;
-        setWindowTitle(QString::fromStdString(m_caption));
-    }
+Renderer::~Renderer() {
+    if (m_queued) m_toolkit.Unqueue(*this);
 }
 
-int FormWindow::InnerTopHeight(int) const {
-    return 0;
-}
-
-QMargins FormWindow::FrameMargins() const {
-    if (m_frameKnown && windowHandle()) return windowHandle()->frameMargins();
-    return m_toolkit.KnownFrameMargins();
-}
-
-void FormWindow::ApplyGeometry(float left, float top, float width, float height) {
-    m_requested[0] = left;
-    m_requested[1] = top;
-    m_requested[2] = width;
-    m_requested[3] = height;
-    m_hasRequest = true;
-    const double twipsPerPixel = m_toolkit.TwipsPerPixel();
-    const PixelRect outer = ToPixelRect(left, top, width, height, twipsPerPixel);
-    m_marginsUsed = FrameMargins();
-    const QRect client = QRect(outer.X, outer.Y, outer.Width, outer.Height) - m_marginsUsed;
-    {
-        const bool wasApplying = m_applying;
-        m_applying = true;
-        setGeometry(client.x(), client.y(), std::max(client.width(), 1),
-                    std::max(client.height(), 1));
-        m_applying = wasApplying;
-    }
-    ReportGeometry();
-}
-
-void FormWindow::ReportGeometry() {
-    const double twipsPerPixel = m_toolkit.TwipsPerPixel();
-    const QRect client = geometry();
-    const QRect outer = client + FrameMargins();
-    const int inner = std::max(client.height() - InnerTopHeight(client.width()), 0);
-    m_form.ReportGeometry(ToTwips(outer.x(), twipsPerPixel), ToTwips(outer.y(), twipsPerPixel),
-                          ToTwips(outer.width(), twipsPerPixel),
-                          ToTwips(outer.height(), twipsPerPixel), ToTwips(inner, twipsPerPixel));
-}
-
-void FormWindow::ApplyState(WindowState state) {
-    m_form.ReportState(state);
-    Qt::WindowStates states = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-    if (state == WindowState::Minimised) states |= Qt::WindowMinimized;
-    if (state == WindowState::Maximised) states |= Qt::WindowMaximized;
-    if (states != windowState()) setWindowState(states);
-}
-
-void FormWindow::ApplyVisible(bool visible) {
-    m_form.ReportVisible(visible);
-    if (visible == isVisible()) return;
-    if (visible) {
-        Sync();
-        show();
-    } else {
-        hide();
-    }
-}
-
-void FormWindow::SetTopmost(bool topmost) {
-    QWindow* window = windowHandle();
-    if (!window) {
-        // No native window yet, so changing the widget's flags re-creates nothing.
-        setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    } else if (window->flags().testFlag(Qt::WindowStaysOnTopHint) != topmost) {
-        window->setFlag(Qt::WindowStaysOnTopHint, topmost);
-    } else if (WindowEvents* events = m_toolkit.Events(); events && isVisible()) {
-        const std::optional<bool> held = events->IsTopmost(Handle());
-        if (held && *held != topmost) {
-            // The user or the window manager changed the band; ask for ours again.
-            window->setFlag(Qt::WindowStaysOnTopHint, !topmost);
-            window->setFlag(Qt::WindowStaysOnTopHint, topmost);
-        }
-    }
-    if (!isVisible()) ApplyVisible(true);
-}
-
-WindowHandle FormWindow::Handle() const {
-    QWindow* window = windowHandle();
-    if (!window || !window->handle()) return 0;
-    return static_cast<WindowHandle>(window->winId());
-}
-
-void FormWindow::GeometryEvent() {
-    if (m_applying || m_toolkit.Ended()) return;
-    if (!m_frameKnown && isVisible()) SettleFrame(false);
-    // A move and a resize often arrive as two events; the model hears of both at once, so
-    // that the resize handler saves the new place along with the new size.
-    if (m_reportPending) return;
-    m_reportPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_reportPending = false;
-        if (!m_applying) m_toolkit.Dispatch([this] { ReportGeometry(); });
-    });
-}
-
-void FormWindow::SettleFrame(bool final) {
-    if (m_frameKnown || !windowHandle()) return;
-    const QMargins margins = windowHandle()->frameMargins();
-    if (margins.isNull() && !final) return;
-    m_frameKnown = true;
-    m_toolkit.FrameMarginsSeen(margins);
-    if (m_hasRequest && margins != m_marginsUsed) {
-        // Put the outer frame where it was asked for, now that its size is known, so that
-        // the saved place and size do not drift by the frame from run to run.
-        m_toolkit.Dispatch([this] {
-            ApplyGeometry(m_requested[0], m_requested[1], m_requested[2], m_requested[3]);
-        });
-    }
-}
-
-void FormWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    GeometryEvent();
-}
-
-void FormWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    GeometryEvent();
-}
-
-void FormWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_frameKnown && !event->spontaneous())
-        QTimer::singleShot(kFrameSettleMilliseconds, this, [this] {
-            SettleFrame(true);
-            if (!m_toolkit.Ended()) m_toolkit.Dispatch([this] { ReportGeometry(); });
-        });
-}
-
-void FormWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || m_toolkit.Ended()) return;
-    const WindowState state = StateOf(windowState());
-    if (state != m_form.State()) m_form.ReportState(state);
-    StateChanged();
-}
-
-void FormWindow::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    if (m_toolkit.Ended()) return;
-    if (!m_form.OnUnload) {
-        hide();
-        m_form.ReportVisible(false);
-        return;
-    }
-    m_toolkit.Dispatch([this] { m_form.OnUnload(); });
+void Renderer::ModelChanged() {
+    m_toolkit.Queue(*this);
 }
 
 QtToolkit::QtToolkit(WindowEvents* events)
     : m_events(events), m_knownMargins(kGuessedFrameMargins) {}
 
 QtToolkit::~QtToolkit() {
-    m_main.reset();
+    m_windows.clear();
 }
 
-QuovelMWindow& QtToolkit::AttachMainWindow(QuovelM& form) {
-    m_main = std::make_unique<QuovelMWindow>(*this, form);
-    AddWindow(*m_main);
-    return *m_main;
+void QtToolkit::Queue(Renderer& renderer) {
+    if (renderer.m_queued) return;
+    renderer.m_queued = true;
+    m_pending.push_back(&renderer);
 }
 
-void QtToolkit::AddWindow(FormWindow& window) {
-    m_windows[&window.Form()] = &window;
+void QtToolkit::Unqueue(Renderer& renderer) {
+    if (!renderer.m_queued) return;
+    renderer.m_queued = false;
+    std::erase(m_pending, &renderer);
 }
 
-void QtToolkit::RemoveWindow(FormWindow& window) {
-    const auto found = m_windows.find(&window.Form());
-    if (found != m_windows.end() && found->second == &window) m_windows.erase(found);
+void QtToolkit::RenderPending() {
+    if (m_rendering || m_ended) return;
+    m_rendering = true;
+    // Rendering reads the model only, but a widget may report back (a list's selection);
+    // such reports queue again and are rendered in the next round.
+    while (!m_pending.empty()) {
+        std::vector<Renderer*> round;
+        round.swap(m_pending);
+        for (Renderer* renderer : round) renderer->m_queued = false;
+        for (std::size_t i = 0; i < round.size(); ++i) {
+            Renderer* renderer = round[i];
+            if (!renderer) continue;
+            renderer->Render();
+        }
+    }
+    m_rendering = false;
 }
 
 FormWindow* QtToolkit::WindowOf(const FormModel& form) const {
     const auto found = m_windows.find(&form);
-    return found == m_windows.end() ? nullptr : found->second;
+    return found == m_windows.end() ? nullptr : found->second.get();
 }
 
-void QtToolkit::SyncAll() {
-    if (m_syncing || m_ended) return;
-    m_syncing = true;
-    for (const auto& [form, window] : m_windows) window->Sync();
-    m_syncing = false;
+QWidget* QtToolkit::Keyboard() const {
+    for (const FormModel* form : m_loadOrder)
+        if (!form->TakesFocus) return WindowOf(*form);
+    return nullptr;
+}
+
+void QtToolkit::LoadForm(FormModel& form) {
+    if (WindowOf(form)) return;
+    auto window = std::make_unique<FormWindow>(*this, form);
+    m_windows[&form] = std::move(window);
+    m_loadOrder.push_back(&form);
+}
+
+void QtToolkit::UnloadForm(FormModel& form) {
+    const auto found = m_windows.find(&form);
+    if (found == m_windows.end()) return;
+    std::unique_ptr<FormWindow> window = std::move(found->second);
+    m_windows.erase(found);
+    std::erase(m_loadOrder, &form);
+    window->Detach();
+    window->hide();
+    // The window may be running the event that unloads it.
+    window.release()->deleteLater();
 }
 
 void QtToolkit::HandlerFailed() {
@@ -282,16 +154,17 @@ double QtToolkit::TwipsPerPixel() const {
 
 MsgAnswer QtToolkit::MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                                 MsgIcon icon) {
-    SyncAll();
+    RenderPending();
     const bool yesNo = buttons == MsgButtons::YesNo;
     if (m_ended) return yesNo ? MsgAnswer::No : MsgAnswer::Ok;
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
     if (icon == MsgIcon::Stop) boxIcon = QMessageBox::Critical;
     if (icon == MsgIcon::Exclamation) boxIcon = QMessageBox::Warning;
     if (icon == MsgIcon::Question) boxIcon = QMessageBox::Question;
-    if (m_main) m_main->ReleasePainting();
-    QWidget* parent = m_main && m_main->isVisible() ? m_main.get() : nullptr;
-    KeyboardMessageBox box(*this, parent, boxIcon, FromUtf8(title), FromUtf8(text),
+    for (const auto& [form, window] : m_windows) window->ReleasePainting();
+    QWidget* keyboard = Keyboard();
+    QWidget* beside = keyboard && keyboard->isVisible() ? keyboard : nullptr;
+    KeyboardMessageBox box(*this, beside, boxIcon, FromUtf8(title), FromUtf8(text),
                            yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     m_openBoxes.emplace_back(&box);
     const int answer = box.exec();
@@ -303,26 +176,27 @@ MsgAnswer QtToolkit::MessageBox(std::string_view text, std::string_view title, M
 }
 
 void QtToolkit::ProcessEvents() {
-    SyncAll();
+    RenderPending();
     if (m_ended) return;
     // A handler that lets events run after every key would otherwise repaint the whole
     // keyboard each time; the keys are painted once it is done, or now and then meanwhile.
-    if (m_main && m_depth > 0) m_main->HoldPainting();
+    if (m_depth > 0)
+        for (const auto& [form, window] : m_windows) window->HoldPainting();
     QCoreApplication::processEvents();
 }
 
 void QtToolkit::OutermostHandlerDone() {
-    if (m_main) m_main->ReleasePainting();
+    for (const auto& [form, window] : m_windows) window->ReleasePainting();
 }
 
 void QtToolkit::EndProgram() {
     if (m_ended) return;
     m_ended = true;
-    if (m_main) m_main->StopTimers();
+    for (const auto& [form, window] : m_windows) window->StopTimers();
     for (const QPointer<QMessageBox>& box : m_openBoxes)
         if (box) box->done(QMessageBox::No);
     for (const auto& [form, window] : m_windows) window->hide();
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(m_exitCode);
 }
 
 ScreenInfo QtToolkit::Screen() {
@@ -372,20 +246,14 @@ WindowHandle QtToolkit::Handle(const FormModel& form) {
 }
 
 void QtToolkit::Refresh(FormModel& form) {
-    SyncAll();
+    RenderPending();
     if (FormWindow* window = WindowOf(form)) window->update();
 }
 
-void QtToolkit::SetFocus(TextBoxModel& box) {
-    SyncAll();
-    if (m_main && &box == &static_cast<QuovelM&>(m_main->Form()).Text1)
-        m_main->Text1Widget()->setFocus(Qt::OtherFocusReason);
-}
-
-void QtToolkit::SetFocus(ButtonArray& buttons, int index) {
-    SyncAll();
-    if (!m_main || &buttons != &static_cast<QuovelM&>(m_main->Form()).KeyButton) return;
-    if (QPushButton* key = m_main->KeyWidget(index)) key->setFocus(Qt::OtherFocusReason);
+void QtToolkit::SetFocus(Control& control) {
+    RenderPending();
+    if (FormModel* form = control.Form())
+        if (FormWindow* window = WindowOf(*form)) window->Focus(control);
 }
 
 }  // namespace quovel::qt

@@ -1,12 +1,10 @@
 #pragma once
-// The forms toolkit on Qt 6 Widgets: one top-level widget per form of the model, message
-// boxes, pending events, the screen, and the end of the program. Every call into the core
-// goes through Dispatch, which renders the model to the widgets afterwards.
+// The forms toolkit on Qt 6 Widgets: one top-level window per loaded form of the model,
+// message boxes, pending events, the screen, and the end of the program. Every call into
+// the core goes through Dispatch, which renders what the model reported changed afterwards.
 
 #include <QMargins>
 #include <QPointer>
-#include <QRect>
-#include <QWidget>
 #include <exception>
 #include <map>
 #include <memory>
@@ -15,77 +13,38 @@
 #include "platform/services.h"
 
 class QMessageBox;
-
-namespace quovel {
-class QuovelM;
-}
+class QWidget;
 
 namespace quovel::qt {
 
-class QtToolkit;
-class QuovelMWindow;
+class FormWindow;
 
-// A top-level window rendering one form: caption, place and size (outer frame in twips),
-// window state and the close box. Subclasses add the controls and render them in Sync.
-class FormWindow : public QWidget {
-    Q_OBJECT
+// A binder of the model that renders its object's changes when the toolkit flushes them.
+class Renderer : public ModelObserver {
   public:
-    FormWindow(QtToolkit& toolkit, FormModel& form);
-
-    FormModel& Form() { return m_form; }
-    // Renders the model onto the widgets, touching only what changed since the last time.
-    virtual void Sync();
-
-    void ApplyGeometry(float left, float top, float width, float height);
-    void ApplyState(WindowState state);
-    void ApplyVisible(bool visible);
-    void SetTopmost(bool topmost);
-    WindowHandle Handle() const;
-    // Tells the model where the window is now and how big, as the window manager has it.
-    void ReportGeometry();
+    explicit Renderer(class QtToolkit& toolkit) : m_toolkit(toolkit) {}
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    void ModelChanged() override;
+    virtual void Render() = 0;
 
   protected:
-    // Height in pixels above the inner area (a menu bar) for a given inner width.
-    virtual int InnerTopHeight(int clientWidth) const;
-    // The window state changed through the window manager or the user.
-    virtual void StateChanged() {}
-
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
     QtToolkit& m_toolkit;
-    FormModel& m_form;
 
   private:
-    QMargins FrameMargins() const;
-    void GeometryEvent();
-    void SettleFrame(bool final);
-
-    std::string m_caption;
-    bool m_captionRendered = false;
-    bool m_applying = false;
-    bool m_reportPending = false;
-    bool m_frameKnown = false;
-    bool m_hasRequest = false;
-    float m_requested[4] = {0, 0, 0, 0};
-    QMargins m_marginsUsed;
+    friend class QtToolkit;
+    bool m_queued = false;
 };
 
 class QtToolkit final : public Toolkit {
   public:
-    // events may be null: the tracking tick then runs on its plain interval.
+    // events may be null: timers that follow window changes then run on their interval.
     explicit QtToolkit(WindowEvents* events = nullptr);
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
 
-    // Creates the keyboard window for the main form. Call after the form is wired.
-    QuovelMWindow& AttachMainWindow(QuovelM& form);
-    void AddWindow(FormWindow& window);
-    void RemoveWindow(FormWindow& window);
     FormWindow* WindowOf(const FormModel& form) const;
 
     // Runs one handler of the core, unless the program has ended, then renders the model.
@@ -100,11 +59,16 @@ class QtToolkit final : public Toolkit {
         }
         --m_depth;
         if (m_ended) return;
-        SyncAll();
+        RenderPending();
         if (m_depth == 0) OutermostHandlerDone();
     }
-    void SyncAll();
+    // Renders every change the model has reported since the last time.
+    void RenderPending();
+    void Queue(Renderer& renderer);
+    void Unqueue(Renderer& renderer);
+
     bool Ended() const { return m_ended; }
+    int ExitCode() const { return m_exitCode; }
     bool BoxOpen() const { return !m_openBoxes.empty(); }
     WindowEvents* Events() const { return m_events; }
 
@@ -112,32 +76,37 @@ class QtToolkit final : public Toolkit {
     // The frame margins last seen on a window of ours, or a guess before any was shown.
     QMargins KnownFrameMargins() const { return m_knownMargins; }
     void FrameMarginsSeen(const QMargins& margins) { m_knownMargins = margins; }
+    // The keyboard: the first loaded window that never takes the focus.
+    QWidget* Keyboard() const;
 
     MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                          MsgIcon icon) override;
     void ProcessEvents() override;
     void EndProgram() override;
     ScreenInfo Screen() override;
+    void LoadForm(FormModel& form) override;
+    void UnloadForm(FormModel& form) override;
     void ApplyGeometry(FormModel& form, float left, float top, float width, float height) override;
     void ApplyState(FormModel& form, WindowState state) override;
     void ApplyVisible(FormModel& form, bool visible) override;
     void SetTopmost(FormModel& form, bool topmost) override;
     WindowHandle Handle(const FormModel& form) override;
     void Refresh(FormModel& form) override;
-    void SetFocus(TextBoxModel& box) override;
-    void SetFocus(ButtonArray& buttons, int index) override;
+    void SetFocus(Control& control) override;
 
   private:
     void HandlerFailed();
     void OutermostHandlerDone();
 
     WindowEvents* m_events;
-    std::unique_ptr<QuovelMWindow> m_main;
-    std::map<const FormModel*, FormWindow*> m_windows;
+    std::map<const FormModel*, std::unique_ptr<FormWindow>> m_windows;
+    std::vector<const FormModel*> m_loadOrder;
+    std::vector<Renderer*> m_pending;
     std::vector<QPointer<QMessageBox>> m_openBoxes;
     QMargins m_knownMargins;
     int m_depth = 0;
-    bool m_syncing = false;
+    int m_exitCode = 0;
+    bool m_rendering = false;
     bool m_ended = false;
 };
 

@@ -1,0 +1,688 @@
+#include "platform/qt/control_binders.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <optional>
+
+#include "platform/qt/form_window.h"
+#include "platform/qt/twips.h"
+
+namespace quovel::qt {
+namespace {
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+QColor FromRgb(Colour rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return MouseButton::Left;
+        case Qt::RightButton:
+            return MouseButton::Right;
+        case Qt::MiddleButton:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
+    }
+}
+
+Qt::Alignment AlignmentOf(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::Centre:
+            return Qt::AlignHCenter;
+        case TextAlignment::Right:
+            return Qt::AlignRight;
+        case TextAlignment::Left:
+            break;
+    }
+    return Qt::AlignLeft;
+}
+
+// The pointer's place on a widget in twips, relative to the widget.
+QPointF InTwips(QtToolkit& toolkit, const QMouseEvent& event) {
+    const double twipsPerPixel = toolkit.TwipsPerPixel();
+    return event.position() * twipsPerPixel;
+}
+
+// Hands pointer presses and moves to the control's handlers.
+template <class Base>
+class PointerWidget : public Base {
+  public:
+    PointerWidget(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : Base(parent), m_toolkit(toolkit), m_control(&control) {}
+    void Forget() { m_control = nullptr; }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        const std::optional<MouseButton> button = ButtonOf(event->button());
+        if (button && m_control && m_control->OnMouseDown) {
+            const QPointF at = InTwips(m_toolkit, *event);
+            m_toolkit.Dispatch([&] {
+                if (m_control && m_control->OnMouseDown)
+                    m_control->OnMouseDown(*button, static_cast<float>(at.x()),
+                                           static_cast<float>(at.y()));
+            });
+        }
+        Base::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (m_control && m_control->OnMouseMove) {
+            const QPointF at = InTwips(m_toolkit, *event);
+            m_toolkit.Dispatch([&] {
+                if (m_control && m_control->OnMouseMove)
+                    m_control->OnMouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+            });
+        }
+        Base::mouseMoveEvent(event);
+    }
+
+    void Run(std::function<void()> Control::*handler) {
+        m_toolkit.Dispatch([this, handler] {
+            if (m_control && m_control->*handler) (m_control->*handler)();
+        });
+    }
+
+    QtToolkit& m_toolkit;
+    Control* m_control;
+};
+
+class ButtonWidget final : public PointerWidget<QPushButton> {
+  public:
+    ButtonWidget(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : PointerWidget(toolkit, control, parent) {
+        setAutoDefault(false);
+        // Clicks by the pointer fire in mouseReleaseEvent; this is for the others, such as
+        // the press action of the accessibility bus and the space bar.
+        connect(this, &QPushButton::clicked, [this] { Run(&Control::OnClick); });
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click =
+            event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+        if (!click) {
+            QPushButton::mouseReleaseEvent(event);
+            return;
+        }
+        // QPushButton repaints the button as released before it reports the click; the
+        // user waits for the character, not for that picture, which comes with the next
+        // paint instead.
+        setDown(false);
+        const QPointer<ButtonWidget> alive(this);
+        QPushButton::mouseReleaseEvent(event);  // not down any more: no second click
+        if (alive) Run(&Control::OnClick);
+    }
+};
+
+class ButtonBinder final : public ControlBinder {
+  public:
+    ButtonBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, new ButtonWidget(toolkit, control, parent)) {}
+
+  protected:
+    void RenderKind(std::uint32_t changes) override {
+        auto* button = static_cast<QPushButton*>(m_widget.data());
+        if (changes & changed::Caption) button->setText(FromUtf8(m_control->Caption()));
+    }
+};
+
+class LabelWidget final : public PointerWidget<QLabel> {
+  public:
+    LabelWidget(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : PointerWidget(toolkit, control, parent) {}
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            Run(&Control::OnClick);
+    }
+};
+
+class LabelBinder final : public ControlBinder {
+  public:
+    LabelBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, new LabelWidget(toolkit, control, parent)) {
+        auto* label = static_cast<QLabel*>(m_widget.data());
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(AlignmentOf(control.Properties().Alignment) | Qt::AlignTop);
+        if (control.Kind() == ControlKind::LinkLabel) {
+            label->setCursor(Qt::PointingHandCursor);
+            label->setFocusPolicy(Qt::TabFocus);
+        }
+    }
+
+  protected:
+    void RenderKind(std::uint32_t changes) override {
+        auto* label = static_cast<QLabel*>(m_widget.data());
+        if (changes & changed::Caption) label->setText(FromUtf8(m_control->Caption()));
+        if ((changes & changed::Font) && m_control->Kind() == ControlKind::LinkLabel) {
+            QFont font = label->font();
+            font.setUnderline(true);
+            label->setFont(font);
+        }
+    }
+};
+
+// Reports typed keys as the forms toolkit's KeyPress: the character code, 13 for Enter.
+int KeyAscii(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+            return 9;
+        default:
+            break;
+    }
+    const QString text = event.text();
+    if (text.size() == 1 && text[0].unicode() >= 32) return text[0].unicode();
+    return 0;
+}
+
+class LineBox final : public PointerWidget<QLineEdit> {
+  public:
+    LineBox(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : PointerWidget(toolkit, control, parent) {}
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        Run(&Control::OnGotFocus);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLineEdit::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            Run(&Control::OnClick);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int ascii = KeyAscii(*event);
+        if (ascii != 0 && m_control && m_control->OnKeyPress) {
+            m_toolkit.Dispatch([&] {
+                if (m_control && m_control->OnKeyPress) m_control->OnKeyPress(ascii);
+            });
+            if (ascii == 13 || ascii == 27) return;  // handled: no default button as well
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+// A multi-line box; centred text is centred down as well as across, as the scanning
+// highlight shows a key's caption.
+class TextArea final : public PointerWidget<QTextEdit> {
+  public:
+    TextArea(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : PointerWidget(toolkit, control, parent) {
+        setAcceptRichText(false);
+        setFrameShape(QFrame::Box);
+        setLineWidth(1);
+        m_centreDown = control.Properties().Alignment == TextAlignment::Centre;
+        if (!control.Properties().VerticalScrollBar)
+            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    void SetBoxText(const QString& text, Qt::Alignment alignment) {
+        setPlainText(text);
+        QTextCursor cursor(document());
+        cursor.select(QTextCursor::Document);
+        QTextBlockFormat format;
+        format.setAlignment(alignment);
+        cursor.mergeBlockFormat(format);
+        CentreDown();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTextEdit::resizeEvent(event);
+        CentreDown();
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QTextEdit::focusInEvent(event);
+        Run(&Control::OnGotFocus);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QTextEdit::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            Run(&Control::OnClick);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int ascii = KeyAscii(*event);
+        if (ascii != 0 && m_control && m_control->OnKeyPress)
+            m_toolkit.Dispatch([&] {
+                if (m_control && m_control->OnKeyPress) m_control->OnKeyPress(ascii);
+            });
+        QTextEdit::keyPressEvent(event);
+    }
+
+  private:
+    void CentreDown() {
+        if (!m_centreDown) return;
+        document()->setDocumentMargin(0);
+        const qreal height = document()->documentLayout()->documentSize().height();
+        const qreal room = viewport()->height() - height;
+        document()->setDocumentMargin(std::max<qreal>(room / 2, 0));
+    }
+    bool m_centreDown = false;
+};
+
+class TextBoxBinder final : public ControlBinder {
+  public:
+    TextBoxBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, MakeWidget(toolkit, control, parent)) {
+        const ControlDesign& design = control.Properties();
+        if (auto* line = qobject_cast<QLineEdit*>(m_widget.data())) {
+            line->setAlignment(AlignmentOf(design.Alignment) | Qt::AlignVCenter);
+            line->setReadOnly(design.Locked);
+            QObject::connect(line, &QLineEdit::textEdited,
+                             [this](const QString& text) { Typed(text); });
+        } else if (auto* area = qobject_cast<QTextEdit*>(m_widget.data())) {
+            area->setReadOnly(design.Locked);
+            QObject::connect(area, &QTextEdit::textChanged, [this, area] {
+                if (!m_rendering) Typed(area->toPlainText());
+            });
+        }
+    }
+
+  protected:
+    void RenderKind(std::uint32_t changes) override {
+        if (!(changes & changed::Text)) return;
+        const QString text = FromUtf8(m_control->Text());
+        if (auto* line = qobject_cast<QLineEdit*>(m_widget.data())) {
+            if (line->text() != text) line->setText(text);
+        } else if (auto* area = dynamic_cast<TextArea*>(m_widget.data())) {
+            if (area->toPlainText() == text) return;
+            m_rendering = true;
+            area->SetBoxText(text, AlignmentOf(m_control->Properties().Alignment));
+            m_rendering = false;
+        }
+    }
+
+  private:
+    static QWidget* MakeWidget(QtToolkit& toolkit, Control& control, QWidget* parent) {
+        if (control.Properties().MultiLine) return new TextArea(toolkit, control, parent);
+        return new LineBox(toolkit, control, parent);
+    }
+    void Typed(const QString& text) {
+        m_toolkit.Dispatch([this, value = ToUtf8(text)] {
+            if (m_control) m_control->SetText(value);
+        });
+    }
+    bool m_rendering = false;
+};
+
+// Option buttons and check boxes: the model decides which option is selected.
+class ChoiceBinder final : public ControlBinder {
+  public:
+    ChoiceBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, MakeWidget(toolkit, control, parent)) {
+        auto* button = static_cast<QAbstractButton*>(m_widget.data());
+        button->setAutoExclusive(false);
+        QObject::connect(button, &QAbstractButton::clicked, [this](bool checked) {
+            const bool option = m_control && m_control->Kind() == ControlKind::OptionButton;
+            m_toolkit.Dispatch([this, value = option || checked ? 1 : 0] {
+                if (m_control) (void)m_control->SetValue(value);
+            });
+            // A click on a selected option leaves it selected.
+            ModelChanged();
+        });
+    }
+
+  protected:
+    void RenderKind(std::uint32_t) override {
+        auto* button = static_cast<QAbstractButton*>(m_widget.data());
+        const QSignalBlocker quiet(button);
+        button->setText(FromUtf8(m_control->Caption()));
+        button->setChecked(m_control->Value() != 0);
+    }
+
+  private:
+    static QWidget* MakeWidget(QtToolkit& toolkit, Control& control, QWidget* parent) {
+        if (control.Kind() == ControlKind::OptionButton)
+            return new PointerWidget<QRadioButton>(toolkit, control, parent);
+        return new PointerWidget<QCheckBox>(toolkit, control, parent);
+    }
+};
+
+class FrameBinder final : public ControlBinder {
+  public:
+    FrameBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, new QGroupBox(parent)) {}
+
+  protected:
+    void RenderKind(std::uint32_t changes) override {
+        if (changes & changed::Caption)
+            static_cast<QGroupBox*>(m_widget.data())->setTitle(FromUtf8(m_control->Caption()));
+    }
+};
+
+class ScrollBarBinder final : public ControlBinder {
+  public:
+    ScrollBarBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, new QScrollBar(Qt::Vertical, parent)) {
+        auto* bar = static_cast<QScrollBar*>(m_widget.data());
+        QObject::connect(bar, &QScrollBar::valueChanged, [this](int value) {
+            m_toolkit.Dispatch([this, value] {
+                if (m_control) (void)m_control->SetValue(value);
+            });
+        });
+    }
+
+  protected:
+    void RenderKind(std::uint32_t) override {
+        auto* bar = static_cast<QScrollBar*>(m_widget.data());
+        const ControlDesign& p = m_control->Properties();
+        const QSignalBlocker quiet(bar);
+        bar->setRange(p.Min, p.Max);
+        bar->setSingleStep(p.SmallChange);
+        bar->setPageStep(p.LargeChange);
+        bar->setValue(p.Value);
+    }
+};
+
+// List boxes and the directory and file lists, whose entries the model holds.
+class ListBinder final : public ControlBinder {
+  public:
+    ListBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, new QListWidget(parent)) {
+        auto* list = static_cast<QListWidget*>(m_widget.data());
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setUniformItemSizes(true);
+        QObject::connect(list, &QListWidget::currentRowChanged, [this](int row) {
+            m_toolkit.Dispatch([this, row] {
+                if (m_control) m_control->SetListIndex(row);
+            });
+        });
+        QObject::connect(list, &QListWidget::itemDoubleClicked,
+                         [this](QListWidgetItem*) { Run(&Control::OnDblClick); });
+        QObject::connect(list, &QListWidget::itemActivated, [this](QListWidgetItem*) {
+            // Enter on an entry; a double click reports itself above.
+            if (!(QApplication::mouseButtons() & Qt::LeftButton)) Run(&Control::OnDblClick);
+        });
+    }
+
+  protected:
+    void RenderKind(std::uint32_t changes) override {
+        auto* list = static_cast<QListWidget*>(m_widget.data());
+        const QSignalBlocker quiet(list);
+        if (changes & (changed::List | changed::Path)) {
+            list->clear();
+            const QIcon folder = QIcon::fromTheme("folder");
+            for (const std::string& entry : m_control->List()) {
+                auto* item = new QListWidgetItem(FromUtf8(entry), list);
+                if (m_control->Kind() == ControlKind::DirListBox) item->setIcon(folder);
+            }
+        }
+        if (changes & (changed::List | changed::ListIndex | changed::Path))
+            list->setCurrentRow(m_control->ListIndex());
+    }
+
+  private:
+    void Run(std::function<void()> Control::*handler) {
+        m_toolkit.Dispatch([this, handler] {
+            if (m_control && m_control->*handler) (m_control->*handler)();
+        });
+    }
+};
+
+class PictureBinder final : public ControlBinder {
+  public:
+    PictureBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, new LabelWidget(toolkit, control, parent)) {
+        static_cast<QLabel*>(m_widget.data())->setAlignment(Qt::AlignCenter);
+    }
+
+  protected:
+    void RenderKind(std::uint32_t changes) override {
+        if (!(changes & (changed::Geometry | changed::Caption))) return;
+        auto* label = static_cast<QLabel*>(m_widget.data());
+        const QString name = FromUtf8(m_control->Properties().Picture);
+        QIcon icon(":/quovel/" + name);
+        if (icon.isNull()) icon = QIcon::fromTheme(name);
+        label->setPixmap(icon.pixmap(label->size()));
+    }
+};
+
+}  // namespace
+
+QString SpokenCaption(const std::string& caption) {
+    QString spoken;
+    const QString text = FromUtf8(caption);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') spoken += '&';
+            ++i;
+            if (i < text.size() && text[i] != '&') spoken += text[i];
+            continue;
+        }
+        spoken += text[i];
+    }
+    return spoken.trimmed();
+}
+
+std::unique_ptr<ControlBinder> ControlBinder::For(QtToolkit& toolkit, Control& control,
+                                                  QWidget* parent, bool tracksPointer) {
+    std::unique_ptr<ControlBinder> binder;
+    switch (control.Kind()) {
+        case ControlKind::CommandButton:
+            binder = std::make_unique<ButtonBinder>(toolkit, control, parent);
+            break;
+        case ControlKind::Label:
+        case ControlKind::LinkLabel:
+            binder = std::make_unique<LabelBinder>(toolkit, control, parent);
+            break;
+        case ControlKind::TextBox:
+            binder = std::make_unique<TextBoxBinder>(toolkit, control, parent);
+            break;
+        case ControlKind::OptionButton:
+        case ControlKind::CheckBox:
+            binder = std::make_unique<ChoiceBinder>(toolkit, control, parent);
+            break;
+        case ControlKind::Frame:
+            binder = std::make_unique<FrameBinder>(toolkit, control, parent);
+            break;
+        case ControlKind::VScrollBar:
+            binder = std::make_unique<ScrollBarBinder>(toolkit, control, parent);
+            break;
+        case ControlKind::ListBox:
+        case ControlKind::DirListBox:
+        case ControlKind::FileListBox:
+            binder = std::make_unique<ListBinder>(toolkit, control, parent);
+            break;
+        case ControlKind::PictureBox:
+            binder = std::make_unique<PictureBinder>(toolkit, control, parent);
+            break;
+    }
+    QWidget& widget = *binder->Widget();
+    if (!control.Properties().TakesFocus) widget.setFocusPolicy(Qt::NoFocus);
+    widget.setMouseTracking(tracksPointer);
+    widget.hide();
+    binder->Render();
+    return binder;
+}
+
+ControlBinder::ControlBinder(QtToolkit& toolkit, Control& control, QWidget* widget)
+    : Renderer(toolkit), m_control(&control), m_widget(widget) {
+    control.SetObserver(this);
+    (void)control.TakeChanges();
+}
+
+ControlBinder::~ControlBinder() {
+    if (m_control) m_control->SetObserver(nullptr);
+    if (m_widget) {
+        m_widget->hide();
+        // The widget may be the one whose event is running now.
+        m_widget->deleteLater();
+    }
+}
+
+void ControlBinder::ModelGone() {
+    m_control = nullptr;
+    m_toolkit.Unqueue(*this);
+    if (m_widget) m_widget->hide();
+}
+
+QFont ControlBinder::FontFor(const FontModel& font) const {
+    QFont result = QApplication::font();
+    result.setBold(font.Bold);
+    result.setPointSizeF(UsablePointSize(font.Size));
+    return result;
+}
+
+void ControlBinder::Render() {
+    if (!m_control || !m_widget) return;
+    // A first render takes everything.
+    const std::uint32_t changes = m_rendered ? m_control->TakeChanges() : changed::All;
+    if (!m_rendered) (void)m_control->TakeChanges();
+    m_rendered = true;
+    QWidget& widget = *m_widget;
+    const ControlDesign& p = m_control->Properties();
+    if (changes & changed::Font) widget.setFont(FontFor(p.Font));
+    if (changes & changed::Colours) {
+        QPalette colours = widget.palette();
+        if (p.ForeColor != kToolkitColour)
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                colours.setColor(role, FromRgb(p.ForeColor));
+        if (p.BackColor != kToolkitColour) {
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+                colours.setColor(role, FromRgb(p.BackColor));
+            widget.setAutoFillBackground(true);
+        }
+        widget.setPalette(colours);
+    }
+    RenderKind(changes);
+    if (changes & changed::Geometry) {
+        const PixelRect rect =
+            ToPixelRect(p.Left, p.Top, p.Width, p.Height, m_toolkit.TwipsPerPixel());
+        widget.setGeometry(rect.X, rect.Y, rect.Width, rect.Height);
+    }
+    if (changes & changed::Enabled) widget.setEnabled(p.Enabled);
+    if (changes & (changed::Accessible | changed::Caption)) {
+        const QString name =
+            p.AccessibleName.empty() ? SpokenCaption(p.Caption) : FromUtf8(p.AccessibleName);
+        if (widget.accessibleName() != name) widget.setAccessibleName(name);
+    }
+    if (changes & changed::Visible) widget.setVisible(p.Visible);
+}
+
+ArrayBinder::ArrayBinder(QtToolkit& toolkit, FormWindow& window, ControlArray& array)
+    : Renderer(toolkit), m_window(window), m_array(&array) {
+    array.SetObserver(this);
+    Render();
+}
+
+ArrayBinder::~ArrayBinder() {
+    if (m_array) m_array->SetObserver(nullptr);
+}
+
+void ArrayBinder::Render() {
+    if (!m_array) return;
+    (void)m_array->TakeChanges();
+    const auto count = static_cast<std::size_t>(m_array->UpperBound());
+    if (m_elements.size() > count) m_elements.resize(count);
+    m_elements.resize(count);
+    const bool tracksPointer = static_cast<bool>(m_array->OnMouseMove);
+    bool created = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Control* element = m_array->Element(static_cast<int>(i));
+        std::unique_ptr<ControlBinder>& binder = m_elements[i];
+        if (binder && binder->Model() != element) binder.reset();
+        if (element && !binder) {
+            binder = ControlBinder::For(m_toolkit, *element, m_window.Area(), tracksPointer);
+            created = true;
+        }
+    }
+    if (created) m_window.RaiseSingleControls();
+}
+
+QWidget* ArrayBinder::WidgetOf(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_elements.size()) return nullptr;
+    const auto& binder = m_elements[static_cast<std::size_t>(index)];
+    return binder && binder->Model() ? binder->Widget() : nullptr;
+}
+
+MenuBinder::MenuBinder(QtToolkit& toolkit, MenuItem& item, QMenuBar* bar, QMenu* menu)
+    : Renderer(toolkit), m_item(&item) {
+    if (item.IsSeparator()) {
+        m_action = menu ? menu->addSeparator() : bar->addSeparator();
+    } else if (!item.Items().empty()) {
+        m_submenu = menu ? menu->addMenu(QString()) : bar->addMenu(QString());
+        m_action = m_submenu->menuAction();
+    } else {
+        m_action = menu ? menu->addAction(QString()) : bar->addAction(QString());
+        QObject::connect(m_action, &QAction::triggered, [this] {
+            m_toolkit.Dispatch([this] {
+                if (m_item && m_item->OnClick) m_item->OnClick();
+            });
+        });
+    }
+    item.SetObserver(this);
+    Render();
+}
+
+MenuBinder::~MenuBinder() {
+    if (m_item) m_item->SetObserver(nullptr);
+}
+
+void MenuBinder::Render() {
+    if (!m_item) return;
+    (void)m_item->TakeChanges();
+    MenuItem& item = *m_item;
+    QAction& action = *m_action;
+    if (item.IsSeparator()) {
+        action.setVisible(item.Visible());
+        return;
+    }
+    const QString caption = FromUtf8(item.Caption());
+    if (m_submenu) {
+        if (m_submenu->title() != caption) m_submenu->setTitle(caption);
+    } else if (action.text() != caption) {
+        action.setText(caption);
+    }
+    // Only a checked item is checkable, so that an unchecked one shows no empty box, as in
+    // the classic menus the keyboard's users know.
+    if (!m_submenu) {
+        if (action.isCheckable() != item.Checked()) action.setCheckable(item.Checked());
+        if (item.Checked() && !action.isChecked()) action.setChecked(true);
+    }
+    if (action.isEnabled() != item.Enabled()) action.setEnabled(item.Enabled());
+    if (action.isVisible() != item.Visible()) action.setVisible(item.Visible());
+    const QString spoken = item.AccessibleName().empty() ? SpokenCaption(item.Caption())
+                                                         : FromUtf8(item.AccessibleName());
+    if (m_submenu) {
+        if (m_submenu->accessibleName() != spoken) m_submenu->setAccessibleName(spoken);
+    }
+    if (action.toolTip() != spoken) action.setToolTip(spoken);
+}
+
+}  // namespace quovel::qt

@@ -1,0 +1,386 @@
+#include "platform/qt/form_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/qt/control_binders.h"
+#include "platform/qt/timer_bindings.h"
+#include "platform/qt/twips.h"
+
+namespace quovel::qt {
+namespace {
+
+// How long after the first show a window manager may take to tell its frame.
+constexpr int kFrameSettleMilliseconds = 500;
+// Longer than this unpainted would show as a frozen keyboard.
+constexpr qint64 kLongestHoldMilliseconds = 100;
+
+WindowState StateOf(Qt::WindowStates states) {
+    if (states & Qt::WindowMinimized) return WindowState::Minimised;
+    if (states & Qt::WindowMaximized) return WindowState::Maximised;
+    return WindowState::Normal;
+}
+
+QColor FromRgb(Colour rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+Qt::WindowFlags FlagsOf(const FormModel& form) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (form.ControlBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (form.ControlBox && form.MinButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (form.ControlBox && form.MaxButton && form.Border == BorderStyle::Sizable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (!form.TakesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+    return flags;
+}
+
+}  // namespace
+
+FormArea::FormArea(QtToolkit& toolkit, FormModel& form, QWidget* parent)
+    : QWidget(parent), m_toolkit(toolkit), m_form(&form) {
+    if (form.BackColor != kToolkitColour) {
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, FromRgb(form.BackColor));
+        setPalette(colours);
+    }
+    setMouseTracking(static_cast<bool>(form.OnMouseMove));
+}
+
+void FormArea::mouseMoveEvent(QMouseEvent* event) {
+    if (m_form && m_form->OnMouseMove) {
+        const double twipsPerPixel = m_toolkit.TwipsPerPixel();
+        const auto x = static_cast<float>(event->position().x() * twipsPerPixel);
+        const auto y = static_cast<float>(event->position().y() * twipsPerPixel);
+        m_toolkit.Dispatch([&] {
+            if (m_form && m_form->OnMouseMove) m_form->OnMouseMove(x, y);
+        });
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void FormArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        m_form && m_form->OnClick)
+        m_toolkit.Dispatch([this] {
+            if (m_form && m_form->OnClick) m_form->OnClick();
+        });
+    QWidget::mouseReleaseEvent(event);
+}
+
+FormWindow::FormWindow(QtToolkit& toolkit, FormModel& form)
+    : QWidget(nullptr), Renderer(toolkit), m_form(form), m_area(new FormArea(toolkit, form, this)) {
+    setWindowFlags(FlagsOf(form));
+    if (!form.TakesFocus) setAttribute(Qt::WA_ShowWithoutActivating);
+    QFont font = QApplication::font();
+    font.setBold(form.Font.Bold);
+    font.setPointSizeF(UsablePointSize(form.Font.Size));
+    setFont(font);
+    if (!form.MenuBar().empty()) {
+        m_menuBar = new QMenuBar(this);
+        m_menuBar->setNativeMenuBar(false);
+        const std::function<void(MenuItem*, QMenu*)> add = [&](MenuItem* item, QMenu* menu) {
+            auto binder = std::make_unique<MenuBinder>(toolkit, *item, m_menuBar, menu);
+            QMenu* submenu = binder->Submenu();
+            m_menus.push_back(std::move(binder));
+            for (MenuItem* child : item->Items()) add(child, submenu);
+        };
+        for (MenuItem* item : form.MenuBar()) add(item, nullptr);
+    }
+    BuildControls();
+    for (TimerModel* timer : form.Timers()) m_timers.push_back(TimerBinding::For(toolkit, *timer));
+    form.SetObserver(this);
+    Render();
+    LayOutChildren();
+}
+
+FormWindow::~FormWindow() {
+    Detach();
+}
+
+void FormWindow::Detach() {
+    if (m_detached) return;
+    m_detached = true;
+    StopTimers();
+    m_form.SetObserver(nullptr);
+    m_toolkit.Unqueue(*this);
+    m_area->Forget();
+    // Controls before the widgets they live in.
+    m_arrays.clear();
+    m_controls.clear();
+    m_menus.clear();
+    m_timers.clear();
+}
+
+void FormWindow::BuildControls() {
+    // Array elements first, so that the single controls (the scanning highlight) lie above.
+    for (ControlArray* array : m_form.Arrays())
+        m_arrays.push_back(std::make_unique<ArrayBinder>(m_toolkit, *this, *array));
+    for (Control* control : m_form.Controls()) {
+        QWidget* parent = m_area;
+        if (Control* frame = control->Container())
+            if (QWidget* frameWidget = WidgetOf(*frame)) parent = frameWidget;
+        m_controls.push_back(ControlBinder::For(m_toolkit, *control, parent,
+                                                static_cast<bool>(control->OnMouseMove)));
+    }
+}
+
+void FormWindow::RaiseSingleControls() {
+    for (const auto& binder : m_controls)
+        if (binder->Widget()) binder->Widget()->raise();
+}
+
+QWidget* FormWindow::WidgetOf(const Control& control) const {
+    if (control.Index() >= 0) {
+        for (std::size_t i = 0; i < m_arrays.size(); ++i)
+            if (QWidget* widget = m_arrays[i]->WidgetOf(control.Index());
+                widget && m_form.Arrays()[i]->Element(control.Index()) == &control)
+                return widget;
+        return nullptr;
+    }
+    for (const auto& binder : m_controls)
+        if (binder->Model() == &control) return binder->Widget();
+    return nullptr;
+}
+
+QWidget* FormWindow::WidgetOf(const ControlArray& array, int index) const {
+    for (std::size_t i = 0; i < m_arrays.size(); ++i)
+        if (m_form.Arrays()[i] == &array) return m_arrays[i]->WidgetOf(index);
+    return nullptr;
+}
+
+void FormWindow::Render() {
+    if (m_detached) return;
+    const std::uint32_t changes = m_form.TakeChanges();
+    const QString caption = QString::fromStdString(m_form.Caption());
+    if ((changes & changed::Caption) || windowTitle() != caption) setWindowTitle(caption);
+}
+
+void FormWindow::StopTimers() {
+    for (const auto& timer : m_timers) timer->Stop();
+}
+
+void FormWindow::HoldPainting() {
+    if (m_paintingHeld && m_heldSince.elapsed() >= kLongestHoldMilliseconds) {
+        ReleasePainting();
+        return;
+    }
+    if (m_paintingHeld || !isVisible()) return;
+    m_paintingHeld = true;
+    m_heldSince.start();
+    m_area->setUpdatesEnabled(false);
+}
+
+void FormWindow::ReleasePainting() {
+    if (!m_paintingHeld) return;
+    m_paintingHeld = false;
+    m_area->setUpdatesEnabled(true);
+}
+
+void FormWindow::Focus(Control& control) {
+    if (QWidget* widget = WidgetOf(control)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+int FormWindow::InnerTopHeight(int clientWidth) const {
+    if (!m_menuBar) return 0;
+    const int height = m_menuBar->heightForWidth(clientWidth);
+    return height >= 0 ? height : m_menuBar->sizeHint().height();
+}
+
+void FormWindow::LayOutChildren() {
+    const int top = InnerTopHeight(width());
+    if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), top);
+    m_area->setGeometry(0, top, width(), std::max(height() - top, 0));
+}
+
+QMargins FormWindow::FrameMargins() const {
+    if (m_frameKnown && windowHandle()) return windowHandle()->frameMargins();
+    return m_toolkit.KnownFrameMargins();
+}
+
+void FormWindow::ApplyGeometry(float left, float top, float width, float height) {
+    m_requested[0] = left;
+    m_requested[1] = top;
+    m_requested[2] = width;
+    m_requested[3] = height;
+    m_hasRequest = true;
+    const double twipsPerPixel = m_toolkit.TwipsPerPixel();
+    const PixelRect outer = ToPixelRect(left, top, width, height, twipsPerPixel);
+    m_marginsUsed = FrameMargins();
+    const QRect client = QRect(outer.X, outer.Y, outer.Width, outer.Height) - m_marginsUsed;
+    {
+        const bool wasApplying = m_applying;
+        m_applying = true;
+        const QSize size(std::max(client.width(), 1), std::max(client.height(), 1));
+        if (m_form.Border != BorderStyle::Sizable) setFixedSize(size);
+        setGeometry(client.x(), client.y(), size.width(), size.height());
+        m_applying = wasApplying;
+    }
+    ReportGeometry();
+}
+
+void FormWindow::ReportGeometry() {
+    if (m_detached) return;
+    const double twipsPerPixel = m_toolkit.TwipsPerPixel();
+    const QRect client = geometry();
+    const QRect outer = client + FrameMargins();
+    const int inner = std::max(client.height() - InnerTopHeight(client.width()), 0);
+    m_form.ReportGeometry(ToTwips(outer.x(), twipsPerPixel), ToTwips(outer.y(), twipsPerPixel),
+                          ToTwips(outer.width(), twipsPerPixel),
+                          ToTwips(outer.height(), twipsPerPixel), ToTwips(inner, twipsPerPixel));
+}
+
+void FormWindow::ApplyState(WindowState state) {
+    m_form.ReportState(state);
+    Qt::WindowStates states = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == WindowState::Minimised) states |= Qt::WindowMinimized;
+    if (state == WindowState::Maximised) states |= Qt::WindowMaximized;
+    if (states != windowState()) setWindowState(states);
+}
+
+void FormWindow::ApplyVisible(bool visible) {
+    m_form.ReportVisible(visible);
+    if (visible == isVisible()) return;
+    if (visible) {
+        m_toolkit.RenderPending();
+        show();
+        for (const auto& timer : m_timers) timer->WindowChanged(Handle());
+    } else {
+        hide();
+    }
+}
+
+void FormWindow::SetTopmost(bool topmost) {
+    QWindow* window = windowHandle();
+    if (!window) {
+        // No native window yet, so changing the widget's flags re-creates nothing.
+        setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    } else if (window->flags().testFlag(Qt::WindowStaysOnTopHint) != topmost) {
+        window->setFlag(Qt::WindowStaysOnTopHint, topmost);
+    } else if (WindowEvents* events = m_toolkit.Events(); events && isVisible()) {
+        const std::optional<bool> held = events->IsTopmost(Handle());
+        if (held && *held != topmost) {
+            // The user or the window manager changed the band; ask for ours again.
+            window->setFlag(Qt::WindowStaysOnTopHint, !topmost);
+            window->setFlag(Qt::WindowStaysOnTopHint, topmost);
+        }
+    }
+    if (!isVisible()) ApplyVisible(true);
+}
+
+WindowHandle FormWindow::Handle() const {
+    QWindow* window = windowHandle();
+    if (!window || !window->handle()) return 0;
+    return static_cast<WindowHandle>(window->winId());
+}
+
+void FormWindow::GeometryEvent() {
+    if (m_detached || m_applying || m_toolkit.Ended()) return;
+    if (!m_frameKnown && isVisible()) SettleFrame(false);
+    // A move and a resize often arrive as two events; the model hears of both at once, so
+    // that the resize handler saves the new place along with the new size.
+    if (m_reportPending) return;
+    m_reportPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reportPending = false;
+        if (!m_applying) m_toolkit.Dispatch([this] { ReportGeometry(); });
+    });
+}
+
+void FormWindow::SettleFrame(bool final) {
+    if (m_detached || m_frameKnown || !windowHandle()) return;
+    const QMargins margins = windowHandle()->frameMargins();
+    if (margins.isNull() && !final) return;
+    m_frameKnown = true;
+    m_toolkit.FrameMarginsSeen(margins);
+    if (m_hasRequest && margins != m_marginsUsed) {
+        // Put the outer frame where it was asked for, now that its size is known, so that
+        // the saved place and size do not drift by the frame from run to run.
+        m_toolkit.Dispatch([this] {
+            ApplyGeometry(m_requested[0], m_requested[1], m_requested[2], m_requested[3]);
+        });
+    }
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    GeometryEvent();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+    LayOutChildren();
+    QWidget::resizeEvent(event);
+    GeometryEvent();
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_frameKnown && !event->spontaneous())
+        QTimer::singleShot(kFrameSettleMilliseconds, this, [this] {
+            SettleFrame(true);
+            if (!m_toolkit.Ended()) m_toolkit.Dispatch([this] { ReportGeometry(); });
+        });
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_detached || m_toolkit.Ended()) return;
+    const WindowState state = StateOf(windowState());
+    if (state != m_form.State()) m_form.ReportState(state);
+    for (const auto& timer : m_timers) timer->WindowChanged(Handle());
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (m_detached || m_toolkit.Ended()) return;
+    if (!m_form.OnUnload) {
+        hide();
+        m_form.ReportVisible(false);
+        return;
+    }
+    m_toolkit.Dispatch([this] {
+        if (m_form.OnUnload) m_form.OnUnload();
+    });
+}
+
+bool FormWindow::PressButton(bool byDefault) {
+    if (m_detached) return false;
+    for (Control* control : m_form.Controls()) {
+        const ControlDesign& p = control->Properties();
+        if (control->Kind() != ControlKind::CommandButton || !(byDefault ? p.Default : p.Cancel))
+            continue;
+        QWidget* widget = WidgetOf(*control);
+        if (!widget || !widget->isVisible() || !widget->isEnabled()) return false;
+        m_toolkit.Dispatch([control] {
+            if (control->OnClick) control->OnClick();
+        });
+        return true;
+    }
+    return false;
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the default button and Esc the cancel button, as in every dialog;
+    // a multi-line text box keeps its Enter.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool escape = event->key() == Qt::Key_Escape;
+    const bool inTextArea = qobject_cast<QTextEdit*>(focusWidget()) != nullptr;
+    if (((enter && !inTextArea) || escape) && event->modifiers() == Qt::NoModifier &&
+        PressButton(enter)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace quovel::qt

@@ -1,0 +1,117 @@
+#include "platform/qt/timer_bindings.h"
+
+#include <algorithm>
+
+#include "platform/qt/qt_toolkit.h"
+
+namespace quovel::qt {
+
+std::unique_ptr<TimerBinding> TimerBinding::For(QtToolkit& toolkit, TimerModel& model) {
+    WindowEvents* events = toolkit.Events();
+    if (model.FollowsWindowChanges && events && events->Descriptor() >= 0)
+        return std::make_unique<WindowChangeTimer>(toolkit, model, *events);
+    // Without window-system news such a timer polls, and holds while a box is open.
+    return std::make_unique<IntervalTimer>(toolkit, model, model.FollowsWindowChanges);
+}
+
+IntervalTimer::IntervalTimer(QtToolkit& toolkit, TimerModel& model, bool holdWhileBoxOpen)
+    : m_toolkit(toolkit), m_model(&model), m_holdWhileBoxOpen(holdWhileBoxOpen) {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (!m_model || !m_model->Running()) return;
+        if (m_holdWhileBoxOpen && m_toolkit.BoxOpen()) return;
+        m_toolkit.Dispatch([this] {
+            if (m_model && m_model->OnTick) m_model->OnTick();
+        });
+    });
+    model.SetObserver(this);
+    ModelChanged();
+}
+
+IntervalTimer::~IntervalTimer() {
+    if (m_model) m_model->SetObserver(nullptr);
+}
+
+void IntervalTimer::ModelChanged() {
+    if (!m_model) return;
+    const std::uint32_t changes = m_model->TakeChanges();
+    if (!m_model->Running() || m_toolkit.Ended()) {
+        m_timer.stop();
+    } else if (!m_timer.isActive() || (changes & changed::Restart)) {
+        m_timer.start(m_model->Interval());
+    }
+}
+
+WindowChangeTimer::WindowChangeTimer(QtToolkit& toolkit, TimerModel& model, WindowEvents& events)
+    : m_toolkit(toolkit), m_model(&model), m_events(events) {
+    m_delay.setSingleShot(true);
+    m_delay.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_delay, &QTimer::timeout, [this] { Tick(); });
+    m_notifier = std::make_unique<QSocketNotifier>(m_events.Descriptor(), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+        // Always read what arrived, or the descriptor stays readable.
+        if (m_events.TakeChanges()) Changed();
+    });
+    model.SetObserver(this);
+    ModelChanged();
+}
+
+WindowChangeTimer::~WindowChangeTimer() {
+    if (m_model) m_model->SetObserver(nullptr);
+}
+
+void WindowChangeTimer::ModelChanged() {
+    if (!m_model) return;
+    const std::uint32_t changes = m_model->TakeChanges();
+    if (!Active() || m_toolkit.Ended()) {
+        m_delay.stop();
+    } else if (changes & changed::Restart) {
+        m_delay.start(m_model->Interval());
+    }
+}
+
+void WindowChangeTimer::WindowChanged(WindowHandle ownWindow) {
+    if (ownWindow != m_watched) {
+        m_watched = ownWindow;
+        m_events.WatchWindow(ownWindow);
+    }
+    Changed();
+}
+
+void WindowChangeTimer::Changed() {
+    if (!Active() || m_toolkit.Ended()) return;
+    const int interval = m_model->Interval();
+    // At most one tick per interval, so that a change the tick itself causes (the window
+    // manager answering a stacking request) cannot make ticks chase each other; a change
+    // is still followed within one interval.
+    const qint64 sinceLast = m_lastTick.isValid() ? m_lastTick.elapsed() : interval;
+    if (m_inTick || sinceLast < interval) {
+        if (!m_delay.isActive())
+            m_delay.start(static_cast<int>(std::max<qint64>(interval - sinceLast, 1)));
+        return;
+    }
+    Tick();
+}
+
+void WindowChangeTimer::Tick() {
+    if (!Active() || m_inTick) return;
+    if (m_toolkit.BoxOpen()) {
+        m_delay.start(m_model->Interval());
+        return;
+    }
+    m_delay.stop();
+    m_lastTick.start();
+    m_inTick = true;
+    m_toolkit.Dispatch([this] {
+        if (m_model && m_model->OnTick) m_model->OnTick();
+    });
+    m_inTick = false;
+    if (!m_toolkit.Ended() && m_events.TakeChanges()) Changed();
+}
+
+void WindowChangeTimer::Stop() {
+    m_delay.stop();
+    if (m_notifier) m_notifier->setEnabled(false);
+}
+
+}  // namespace quovel::qt

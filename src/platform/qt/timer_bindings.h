@@ -1,0 +1,75 @@
+#pragma once
+// Timers of the forms model on Qt. An interval of 0 means stopped here, as it does in the
+// model (a QTimer with interval 0 would fire continuously). Each binding takes the model's
+// changes at once, so that a timer disabled and enabled inside one handler starts a full
+// interval anew.
+
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <memory>
+
+#include "platform/forms.h"
+#include "platform/services.h"
+
+namespace quovel::qt {
+
+class QtToolkit;
+
+class TimerBinding : public ModelObserver {
+  public:
+    virtual ~TimerBinding() = default;
+    virtual void Stop() = 0;
+    // The window of the timer's form changed state or was created.
+    virtual void WindowChanged(WindowHandle) {}
+    // Binds the timer the way its design asks for.
+    static std::unique_ptr<TimerBinding> For(QtToolkit& toolkit, TimerModel& model);
+};
+
+// A plain timer: one tick per interval.
+class IntervalTimer final : public TimerBinding {
+  public:
+    // holdWhileBoxOpen: no tick while a message box of ours is open.
+    IntervalTimer(QtToolkit& toolkit, TimerModel& model, bool holdWhileBoxOpen);
+    ~IntervalTimer() override;
+    void ModelChanged() override;
+    void ModelGone() override { m_model = nullptr; }
+    void Stop() override { m_timer.stop(); }
+
+  private:
+    QtToolkit& m_toolkit;
+    TimerModel* m_model;
+    QTimer m_timer;
+    bool m_holdWhileBoxOpen;
+};
+
+// A timer that follows window changes, driven by window-system news instead of a poll: one
+// tick an interval after the timer is enabled, then one whenever the window system reports
+// a change of the foreground window or of the form's window, never two within one
+// interval. While a message box of ours is open it waits: the box in front is no
+// application to type into.
+class WindowChangeTimer final : public TimerBinding {
+  public:
+    WindowChangeTimer(QtToolkit& toolkit, TimerModel& model, WindowEvents& events);
+    ~WindowChangeTimer() override;
+    void ModelChanged() override;
+    void ModelGone() override { m_model = nullptr; }
+    void Stop() override;
+    void WindowChanged(WindowHandle ownWindow) override;
+
+  private:
+    bool Active() const { return m_model && m_model->Running(); }
+    void Changed();
+    void Tick();
+
+    QtToolkit& m_toolkit;
+    TimerModel* m_model;
+    WindowEvents& m_events;
+    QTimer m_delay;
+    QElapsedTimer m_lastTick;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_inTick = false;
+    WindowHandle m_watched = 0;
+};
+
+}  // namespace quovel::qt
