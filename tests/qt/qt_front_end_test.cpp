@@ -13,12 +13,13 @@
 #include <cmath>
 #include <limits>
 
-#include "core/program.h"
-#include "core/startup.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "app/wiring.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/qt/box_place.h"
+#include "platform/qt/form_window.h"
 #include "platform/qt/qt_toolkit.h"
-#include "platform/qt/quovel_m_window.h"
 #include "platform/qt/twips.h"
 
 namespace quovel::qt {
@@ -130,15 +131,19 @@ void InsideNextBox(const std::function<void(QMessageBox&)>& check) {
 class FrontEnd : public ::testing::Test {
   protected:
     FrontEnd() {
-        program.Main.AttachToolkit(&toolkit);
-        window = &toolkit.AttachMainWindow(program.Main);
+        program.Main.Load(toolkit);
+        window = toolkit.WindowOf(program.Main);
+    }
+    QPushButton* KeyWidget(int index) const {
+        return qobject_cast<QPushButton*>(window->WidgetOf(program.Main.KeyButton, index));
     }
 
     void Run(const std::function<void()>& handler) { toolkit.Dispatch(handler); }
     QAction* ActionOf(const MenuItem& item) {
         for (QAction* action : window->findChildren<QAction*>())
-            if (action->text() == QString::fromStdString(item.Caption) ||
-                (action->menu() && action->menu()->title() == QString::fromStdString(item.Caption)))
+            if (action->text() == QString::fromStdString(item.Caption()) ||
+                (action->menu() &&
+                 action->menu()->title() == QString::fromStdString(item.Caption())))
                 return action;
         return nullptr;
     }
@@ -148,20 +153,20 @@ class FrontEnd : public ::testing::Test {
     QtToolkit toolkit{&events};
     Services services{toolkit, fake.Windows, fake.Keys, fake.Files, fake.Time, fake.Instance};
     Program program{services};
-    QuovelMWindow* window = nullptr;
+    FormWindow* window = nullptr;
 };
 
 TEST_F(FrontEnd, RendersKeysAsTheModelHasThem) {
     QuovelM& m = program.Main;
     Run([&] {
         ASSERT_TRUE(m.KeyButton.Load(1));
-        m.KeyButton[1].Caption = "&&";
-        m.KeyButton[1].Left = 300;
-        m.KeyButton[1].Width = 600;
-        m.KeyButton[1].Font.Size = 0;  // a key without height
-        m.KeyButton[1].Visible = true;
+        m.KeyButton[1].SetCaption("&&");
+        m.KeyButton[1].SetLeft(300);
+        m.KeyButton[1].SetWidth(600);
+        m.KeyButton[1].SetFontSize(0);  // a key without height
+        m.KeyButton[1].SetVisible(true);
     });
-    QPushButton* key = window->KeyWidget(1);
+    QPushButton* key = KeyWidget(1);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->text(), "&&");
     EXPECT_EQ(key->geometry(), QRect(20, 0, 40, 20));
@@ -169,7 +174,7 @@ TEST_F(FrontEnd, RendersKeysAsTheModelHasThem) {
     EXPECT_GT(key->font().pointSizeF(), 0);
 
     Run([&] { ASSERT_TRUE(m.KeyButton.Unload(1)); });
-    EXPECT_EQ(window->KeyWidget(1), nullptr);
+    EXPECT_EQ(KeyWidget(1), nullptr);
 }
 
 TEST_F(FrontEnd, ClickOnAKeyReachesTheModel) {
@@ -177,16 +182,16 @@ TEST_F(FrontEnd, ClickOnAKeyReachesTheModel) {
     std::vector<int> clicked;
     m.KeyButton.OnClick = [&](int index) {
         clicked.push_back(index);
-        m.KeyButton[0].Caption = "x";  // rendered after the handler
+        m.KeyButton[0].SetCaption("x");  // rendered after the handler
     };
     Run([] {});
     // The press action of the accessibility bus.
-    window->KeyWidget(0)->click();
+    KeyWidget(0)->click();
     EXPECT_EQ(clicked, std::vector<int>{0});
-    EXPECT_EQ(window->KeyWidget(0)->text(), "x");
+    EXPECT_EQ(KeyWidget(0)->text(), "x");
 
     // The pointer: once per press and release on the key, none when released off it.
-    QPushButton* key = window->KeyWidget(0);
+    QPushButton* key = KeyWidget(0);
     ASSERT_NE(key, nullptr);
     QTest::mouseClick(key, Qt::LeftButton);
     EXPECT_EQ(clicked, (std::vector<int>{0, 0}));
@@ -200,9 +205,9 @@ TEST_F(FrontEnd, ClickOnAKeyReachesTheModel) {
 TEST_F(FrontEnd, MenusShowCaptionsChecksAndStates) {
     QuovelM& m = program.Main;
     Run([&] {
-        m.PopUpCom.Checked = true;
-        m.CloseCom.Enabled = false;
-        m.ShiftCom.Caption = "Shift*";
+        m.PopUpCom.SetChecked(true);
+        m.CloseCom.SetEnabled(false);
+        m.ShiftCom.SetCaption("Shift*");
     });
     QAction* popUp = ActionOf(m.PopUpCom);
     ASSERT_NE(popUp, nullptr);
@@ -214,12 +219,12 @@ TEST_F(FrontEnd, MenusShowCaptionsChecksAndStates) {
     int shifts = 0;
     m.ShiftCom.OnClick = [&] {
         ++shifts;
-        m.ShiftCom.Caption = "Shift ";
+        m.ShiftCom.SetCaption("Shift ");
     };
     ActionOf(m.ShiftCom)->trigger();
     EXPECT_EQ(shifts, 1);
     ASSERT_NE(ActionOf(m.ShiftCom), nullptr);  // caption with its trailing blank
-    Run([&] { m.PopUpCom.Checked = false; });
+    Run([&] { m.PopUpCom.SetChecked(false); });
     EXPECT_FALSE(popUp->isChecked());
 }
 
@@ -228,7 +233,7 @@ TEST_F(FrontEnd, EndedProgramRunsNoFurtherHandler) {
     program.Main.KeyButton.OnClick = [&](int) { ++ticks; };
     Run([] {});
     toolkit.EndProgram();
-    window->KeyWidget(0)->click();
+    KeyWidget(0)->click();
     EXPECT_EQ(ticks, 0);
     // The end leaves Qt refusing every later event loop, which message boxes of the other
     // tests need; a full run of the application loop clears that.
@@ -258,16 +263,16 @@ TEST_F(FrontEnd, KeysFillTheAreaBelowTheMenuBarExactly) {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(m.Height(), 1530);
-    const QWidget* keyArea = window->KeyWidget(0)->parentWidget();
+    const QWidget* keyArea = KeyWidget(0)->parentWidget();
     const int menuHeight = window->MenuBarWidget()->geometry().height();
     EXPECT_EQ(window->MenuBarWidget()->geometry(), QRect(0, 0, window->width(), menuHeight));
     EXPECT_EQ(keyArea->geometry(),
               QRect(0, menuHeight, window->width(), window->height() - menuHeight));
     EXPECT_FLOAT_EQ(m.ScaleHeight(), keyArea->height() * 15.0f);
     int bottom = 0;
-    for (int i = 0; QPushButton* key = window->KeyWidget(i); ++i)
+    for (int i = 0; QPushButton* key = KeyWidget(i); ++i)
         if (key->isVisible()) bottom = std::max(bottom, key->geometry().bottom() + 1);
-    EXPECT_EQ(window->KeyWidget(0)->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(KeyWidget(0)->geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(bottom, keyArea->height());
 }
 
@@ -310,8 +315,8 @@ TEST_F(FrontEnd, TrackingWaitsWhileAMessageBoxIsOpen) {
     int ticks = 0;
     m.Timer3.OnTick = [&] { ++ticks; };
     Run([&] {
-        m.Timer3.Interval = 60000;  // only window-system news make it tick here
-        m.Timer3.Enabled = true;
+        m.Timer3.SetInterval(60000);  // only window-system news make it tick here
+        m.Timer3.SetEnabled(true);
     });
     auto news = [&] {
         events.ForegroundChanged();
@@ -327,10 +332,3 @@ TEST_F(FrontEnd, TrackingWaitsWhileAMessageBoxIsOpen) {
 
 }  // namespace
 }  // namespace quovel::qt
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

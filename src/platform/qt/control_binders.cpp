@@ -347,13 +347,16 @@ class ChoiceBinder final : public ControlBinder {
         : ControlBinder(toolkit, control, MakeWidget(toolkit, control, parent)) {
         auto* button = static_cast<QAbstractButton*>(m_widget.data());
         button->setAutoExclusive(false);
-        QObject::connect(button, &QAbstractButton::clicked, [this](bool checked) {
+        QObject::connect(button, &QAbstractButton::clicked, [this, button](bool checked) {
             const bool option = m_control && m_control->Kind() == ControlKind::OptionButton;
+            if (option && !checked) {
+                // A click on the selected option leaves it selected.
+                const QSignalBlocker quiet(button);
+                button->setChecked(true);
+            }
             m_toolkit.Dispatch([this, value = option || checked ? 1 : 0] {
                 if (m_control) (void)m_control->SetValue(value);
             });
-            // A click on a selected option leaves it selected.
-            ModelChanged();
         });
     }
 
@@ -616,7 +619,7 @@ void ArrayBinder::Render() {
     for (std::size_t i = 0; i < count; ++i) {
         Control* element = m_array->Element(static_cast<int>(i));
         std::unique_ptr<ControlBinder>& binder = m_elements[i];
-        if (binder && binder->Model() != element) binder.reset();
+        if (binder && (!binder->Model() || binder->Model() != element)) binder.reset();
         if (element && !binder) {
             binder = ControlBinder::For(m_toolkit, *element, m_window.Area(), tracksPointer);
             created = true;

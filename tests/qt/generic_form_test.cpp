@@ -1,0 +1,255 @@
+// A form declared in the model alone, with one control of every kind, rendered and driven
+// by the generic front end: no Qt code of its own.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/qt_toolkit.h"
+
+namespace quovel::qt {
+namespace {
+
+class SampleDialog final : public FormModel {
+  public:
+    SampleDialog()
+        : FormModel("SampleDialog"),
+          Label1(ControlKind::Label, "Label1",
+                 {.Caption = "Pick one", .Left = 120, .Top = 120, .Width = 3000, .Height = 300}),
+          Link(ControlKind::LinkLabel, "Link",
+               {.Caption = "Our web site", .Left = 120, .Top = 450, .Width = 3000, .Height = 300}),
+          Option1(ControlKind::OptionButton, "Option1",
+                  {.Caption = "Off", .Left = 120, .Top = 780, .Width = 1500, .Height = 300}),
+          Option2(ControlKind::OptionButton, "Option2",
+                  {.Caption = "On", .Left = 1800, .Top = 780, .Width = 1500, .Height = 300}),
+          Frame1(ControlKind::Frame, "Frame1",
+                 {.Caption = "Size", .Left = 120, .Top = 1200, .Width = 3000, .Height = 900}),
+          Text1(ControlKind::TextBox, "Text1",
+                {.Left = 150, .Top = 300, .Width = 1200, .Height = 300}),
+          Check1(ControlKind::CheckBox, "Check1",
+                 {.Caption = "Hold", .Left = 120, .Top = 2200, .Width = 3000, .Height = 300}),
+          VScroll1(ControlKind::VScrollBar, "VScroll1",
+                   {.Left = 3300,
+                    .Top = 120,
+                    .Width = 255,
+                    .Height = 1500,
+                    .Min = 250,
+                    .Max = 5000,
+                    .SmallChange = 250,
+                    .LargeChange = 1000,
+                    .Value = 500}),
+          List1(ControlKind::ListBox, "List1",
+                {.Left = 3700, .Top = 120, .Width = 1500, .Height = 1500}),
+          Notes(ControlKind::TextBox, "Notes",
+                {.Left = 3700,
+                 .Top = 1700,
+                 .Width = 1500,
+                 .Height = 900,
+                 .MultiLine = true,
+                 .VerticalScrollBar = true}),
+          Ok(ControlKind::CommandButton, "Ok",
+             {.Caption = "&Ok",
+              .Left = 120,
+              .Top = 2700,
+              .Width = 1095,
+              .Height = 495,
+              .Default = true}),
+          Cancel(ControlKind::CommandButton, "Cancel",
+                 {.Caption = "&Cancel",
+                  .Left = 1500,
+                  .Top = 2700,
+                  .Width = 1095,
+                  .Height = 495,
+                  .Cancel = true}),
+          Tick("Tick", 0) {
+        SetCaption("Sample");
+        Border = BorderStyle::FixedSingle;
+        ControlBox = false;
+        SetDesignGeometry(0, 0, 5460, 3600, 3600);
+        Declare(Label1);
+        Declare(Link);
+        Declare(Option1);
+        Declare(Option2);
+        Declare(Frame1);
+        Declare(Text1, &Frame1);
+        Declare(Check1);
+        Declare(VScroll1);
+        Declare(List1);
+        Declare(Notes);
+        Declare(Ok);
+        Declare(Cancel);
+        Declare(Tick);
+    }
+
+    Control Label1, Link, Option1, Option2, Frame1, Text1, Check1, VScroll1, List1, Notes, Ok,
+        Cancel;
+    TimerModel Tick;
+};
+
+class GenericForm : public ::testing::Test {
+  protected:
+    GenericForm() {
+        dialog.emplace();
+        for (const char* entry : {"Space", "Enter", "BkSp"}) dialog->List1.AddItem(entry);
+        dialog->Ok.OnClick = [this] { log.push_back("ok"); };
+        dialog->Cancel.OnClick = [this] { log.push_back("cancel"); };
+        dialog->Link.OnClick = [this] { log.push_back("link"); };
+        dialog->Option2.OnClick = [this] { log.push_back("option2"); };
+        dialog->Text1.OnChange = [this] { log.push_back("text:" + dialog->Text1.Text()); };
+        dialog->VScroll1.OnChange = [this] {
+            log.push_back("scroll:" + std::to_string(dialog->VScroll1.Value()));
+        };
+        dialog->List1.OnClick = [this] {
+            log.push_back("list:" + std::to_string(dialog->List1.ListIndex()));
+        };
+        toolkit.Dispatch([this] {
+            dialog->Load(toolkit);
+            dialog->Move(1500, 1500);
+            dialog->Show();
+        });
+        window = toolkit.WindowOf(*dialog);
+    }
+    template <class W>
+    W* Widget(const Control& control) {
+        return dynamic_cast<W*>(window->WidgetOf(control));
+    }
+
+    QtToolkit toolkit;
+    std::optional<SampleDialog> dialog;
+    FormWindow* window = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(GenericForm, RendersEveryKindAsDeclared) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Sample");
+    EXPECT_EQ(window->MenuBarWidget(), nullptr);
+    EXPECT_NE(Widget<QLabel>(dialog->Label1), nullptr);
+    EXPECT_EQ(Widget<QLabel>(dialog->Label1)->text(), "Pick one");
+    EXPECT_EQ(Widget<QLabel>(dialog->Label1)->geometry(), QRect(8, 8, 200, 20));
+    EXPECT_TRUE(Widget<QLabel>(dialog->Link)->font().underline());
+    EXPECT_EQ(Widget<QLabel>(dialog->Link)->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_NE(Widget<QRadioButton>(dialog->Option1), nullptr);
+    EXPECT_NE(Widget<QCheckBox>(dialog->Check1), nullptr);
+    auto* frame = Widget<QGroupBox>(dialog->Frame1);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), "Size");
+    ASSERT_NE(Widget<QLineEdit>(dialog->Text1), nullptr);
+    EXPECT_EQ(Widget<QLineEdit>(dialog->Text1)->parentWidget(), frame) << "inside its frame";
+    EXPECT_EQ(Widget<QLineEdit>(dialog->Text1)->geometry().topLeft(), QPoint(10, 20));
+    auto* bar = Widget<QScrollBar>(dialog->VScroll1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->minimum(), 250);
+    EXPECT_EQ(bar->maximum(), 5000);
+    EXPECT_EQ(bar->singleStep(), 250);
+    EXPECT_EQ(bar->pageStep(), 1000);
+    EXPECT_EQ(bar->value(), 500);
+    ASSERT_NE(Widget<QListWidget>(dialog->List1), nullptr);
+    EXPECT_EQ(Widget<QListWidget>(dialog->List1)->count(), 3);
+    EXPECT_NE(Widget<QTextEdit>(dialog->Notes), nullptr);
+    EXPECT_EQ(Widget<QPushButton>(dialog->Ok)->text(), "&Ok");
+    EXPECT_EQ(Widget<QPushButton>(dialog->Ok)->accessibleName(), "Ok");
+}
+
+TEST_F(GenericForm, ModelChangesReachTheSameWidgets) {
+    QLabel* label = Widget<QLabel>(dialog->Label1);
+    toolkit.Dispatch([&] {
+        dialog->Label1.SetCaption("Pick two");
+        dialog->Label1.SetVisible(false);
+        dialog->Check1.SetEnabled(false);
+        (void)dialog->VScroll1.SetValue(750);
+        dialog->List1.SetListIndex(2);
+        dialog->Notes.SetText("line one\nline two");
+        dialog->SetCaption("Renamed");
+    });
+    EXPECT_EQ(Widget<QLabel>(dialog->Label1), label) << "no widget is made anew";
+    EXPECT_EQ(label->text(), "Pick two");
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_FALSE(Widget<QCheckBox>(dialog->Check1)->isEnabled());
+    EXPECT_EQ(Widget<QScrollBar>(dialog->VScroll1)->value(), 750);
+    EXPECT_EQ(Widget<QListWidget>(dialog->List1)->currentRow(), 2);
+    EXPECT_EQ(Widget<QTextEdit>(dialog->Notes)->toPlainText(), "line one\nline two");
+    EXPECT_EQ(window->windowTitle(), "Renamed");
+    // The program's own changes raise the events of the forms toolkit, once each.
+    EXPECT_EQ(log, (std::vector<std::string>{"scroll:750", "list:2"}));
+}
+
+TEST_F(GenericForm, UserActionsComeBackAsEvents) {
+    QLineEdit* text = Widget<QLineEdit>(dialog->Text1);
+    QTest::keyClicks(text, "4.5");
+    EXPECT_EQ(dialog->Text1.Text(), "4.5");
+    // On the mark: a click beside a short caption is no click on the button.
+    const auto onMark = [](QWidget* widget) { return QPoint(6, widget->height() / 2); };
+    QTest::mouseClick(Widget<QRadioButton>(dialog->Option1), Qt::LeftButton, {},
+                      onMark(Widget<QRadioButton>(dialog->Option1)));
+    QTest::mouseClick(Widget<QRadioButton>(dialog->Option2), Qt::LeftButton, {},
+                      onMark(Widget<QRadioButton>(dialog->Option2)));
+    EXPECT_EQ(dialog->Option1.Value(), 0) << "one option of a container at a time";
+    EXPECT_EQ(dialog->Option2.Value(), 1);
+    EXPECT_FALSE(Widget<QRadioButton>(dialog->Option1)->isChecked());
+    QTest::mouseClick(Widget<QCheckBox>(dialog->Check1), Qt::LeftButton, {},
+                      onMark(Widget<QCheckBox>(dialog->Check1)));
+    EXPECT_EQ(dialog->Check1.Value(), 1);
+    Widget<QScrollBar>(dialog->VScroll1)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(dialog->VScroll1.Value(), 750);
+    QListWidget* list = Widget<QListWidget>(dialog->List1);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(dialog->List1.ListIndex(), 1);
+    QTest::mouseClick(Widget<QLabel>(dialog->Link), Qt::LeftButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"text:4", "text:4.", "text:4.5", "option2",
+                                             "scroll:750", "list:0", "list:1", "link"}));
+}
+
+TEST_F(GenericForm, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
+    QLineEdit* text = Widget<QLineEdit>(dialog->Text1);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_EQ(log, (std::vector<std::string>{"ok", "cancel"}));
+    // Enter in a multi-line box is a line break there, not OK.
+    QTextEdit* notes = Widget<QTextEdit>(dialog->Notes);
+    QTest::keyClick(notes, Qt::Key_Return);
+    EXPECT_EQ(log.size(), 2u);
+    toolkit.Dispatch([&] { dialog->Ok.SetEnabled(false); });
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(log.size(), 2u) << "a disabled default button is not pressed";
+}
+
+TEST_F(GenericForm, AnUnloadedFormIsBuiltAfreshNextTime) {
+    QPointer<QWidget> first = window;
+    dialog->Ok.OnClick = [this] { dialog.reset(); };  // a form whose OK unloads it
+    QTest::mouseClick(Widget<QPushButton>(dialog->Ok), Qt::LeftButton);
+    EXPECT_FALSE(dialog.has_value());
+    EXPECT_TRUE(first.isNull() || first->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    dialog.emplace();
+    toolkit.Dispatch([this] {
+        dialog->Load(toolkit);
+        dialog->Show();
+    });
+    ASSERT_NE(toolkit.WindowOf(*dialog), nullptr);
+    EXPECT_EQ(
+        dynamic_cast<QListWidget*>(toolkit.WindowOf(*dialog)->WidgetOf(dialog->List1))->count(), 0)
+        << "a fresh form has its design, not what the last one held";
+}
+
+}  // namespace
+}  // namespace quovel::qt
