@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/program.h"
+#include "app/program.h"
 #include "layouts/arrangement.h"
 #include "layouts/commands.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/qt/qt_toolkit.h"
-#include "platform/qt/quovel_m_window.h"
+#include "platform/qt/form_window.h"
 
 namespace {
 
@@ -23,21 +23,21 @@ using quovel::Program;
 using quovel::qt::QtToolkit;
 
 // A keyboard window with real widgets, everything else faked.
-struct Keyboard {
-    explicit Keyboard(std::int16_t keyboardType) {
+struct KeyboardUnderTest {
+    explicit KeyboardUnderTest(std::int16_t keyboardType) {
         program.State.FontMagnification = 1.2f;
         program.State.WinDir = "/windows/";
         program.State.CustomRows = 10;
         program.State.CustomColumns = 20;
         program.State.CustomKeys.assign(200, "Enter");
-        program.Main.AttachToolkit(&toolkit);
-        window = &toolkit.AttachMainWindow(program.Main);
         toolkit.Dispatch([&] {
+            program.Main.Load(toolkit);
             program.Main.SetWidth(25920);
             program.Main.SetHeight(2400);
             program.Main.Show();
             quovel::KeyboardCommand(program, keyboardType);
         });
+        window = toolkit.WindowOf(program.Main);
         QCoreApplication::processEvents();
         program.State.Restoring = quovel::kTrue;  // no settings writes in the loop
     }
@@ -54,18 +54,18 @@ struct Keyboard {
     quovel::Services services{toolkit,    fake.Windows, fake.Keys,
                               fake.Files, fake.Time,    fake.Instance};
     Program program{services};
-    quovel::qt::QuovelMWindow* window = nullptr;
+    quovel::qt::FormWindow* window = nullptr;
 };
 
 void BM_PositionKeysWithWidgets(benchmark::State& state) {
-    Keyboard keyboard(static_cast<std::int16_t>(state.range(0)));
+    KeyboardUnderTest keyboard(static_cast<std::int16_t>(state.range(0)));
     int run = 0;
     for (auto _ : state) keyboard.Arrange(++run);
     state.SetLabel(std::to_string(keyboard.program.Main.KeyButton.UpperBound()) + " keys");
 }
 
 void BM_PositionKeysAndRepaint(benchmark::State& state) {
-    Keyboard keyboard(static_cast<std::int16_t>(state.range(0)));
+    KeyboardUnderTest keyboard(static_cast<std::int16_t>(state.range(0)));
     int run = 0;
     for (auto _ : state) {
         keyboard.Arrange(++run);
