@@ -47,8 +47,8 @@ QuovelM::QuovelM()
       mnuQWERTYKeyboard("mnuQWERTYKeyboard", "&QWERTY Keyboard"),
       mnuCustom("mnuCustom", "&Custom Keyboard"),
       mnuKeyboard("mnuKeyboard", "&Keyboard ",
-                  {&mnuFullKeyboard, &mnuLettersKeyboard, &mnuNumbersKeyboard,
-                   &mnuQWERTYKeyboard, &mnuCustom}),
+                  {&mnuFullKeyboard, &mnuLettersKeyboard, &mnuNumbersKeyboard, &mnuQWERTYKeyboard,
+                   &mnuCustom}),
       OptionsDummy2("OptionsDummy2", "-"),
       mnuDesignCustom("mnuDesignCustom", "&Design Custom"),
       OptionsCom("OptionsCom", "&Options",
@@ -81,8 +81,8 @@ QuovelM::QuovelM()
     Declare(Timer3);
 
     CloseCom.SetEnabled(false);
-    DeclareMenuBar({&Files, &OptionsCom, &ShiftCom, &CtrlCom, &AltCom, &HigherANSIFunc,
-                    &SpecialCom, &mnuResend, &MacroFunc, &HelpTop});
+    DeclareMenuBar({&Files, &OptionsCom, &ShiftCom, &CtrlCom, &AltCom, &HigherANSIFunc, &SpecialCom,
+                    &mnuResend, &MacroFunc, &HelpTop});
 }
 
 }  // namespace quovel

@@ -21,8 +21,8 @@ class QuovelM : public FormModel {
     MenuItem PopUpCom, ScanCom, mnuHover;
     MenuItem mnuFM1, mnuFM12, mnuFM14, mnuFM16, mnuFontMagnification;
     MenuItem OptionsDummy1;
-    MenuItem mnuFullKeyboard, mnuLettersKeyboard, mnuNumbersKeyboard, mnuQWERTYKeyboard,
-        mnuCustom, mnuKeyboard;
+    MenuItem mnuFullKeyboard, mnuLettersKeyboard, mnuNumbersKeyboard, mnuQWERTYKeyboard, mnuCustom,
+        mnuKeyboard;
     MenuItem OptionsDummy2, mnuDesignCustom, OptionsCom;
     MenuItem ShiftCom, CtrlCom, AltCom, HigherANSIFunc, SpecialCom, mnuResend, MacroFunc;
     MenuItem InstructionsCom, AboutCom, HelpTop;
