@@ -5,15 +5,15 @@
 namespace quovel {
 namespace {
 
-TEST(ButtonArray, LoadCopiesElementZeroHiddenAndUnloadEndsAtTheFirstMissingIndex) {
-    ButtonArray keys;
-    keys[0].Caption = "A";
-    keys[0].Width = 300;
+TEST(ControlArray, LoadCopiesElementZeroHiddenAndUnloadEndsAtTheFirstMissingIndex) {
+    ControlArray keys(ControlKind::CommandButton, "KeyButton");
+    keys[0].SetCaption("A");
+    keys[0].SetWidth(300);
     ASSERT_TRUE(keys.Load(1));
     ASSERT_TRUE(keys.Load(2));
-    EXPECT_EQ(keys[1].Caption, "A");
-    EXPECT_EQ(keys[1].Width, 300);
-    EXPECT_FALSE(keys[1].Visible);
+    EXPECT_EQ(keys[1].Caption(), "A");
+    EXPECT_EQ(keys[1].Width(), 300);
+    EXPECT_FALSE(keys[1].Visible());
     EXPECT_FALSE(keys.Load(1)) << "an element that exists cannot be loaded again";
 
     int removed = 0;
