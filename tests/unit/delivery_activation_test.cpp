@@ -408,9 +408,30 @@ TEST_F(DeliveryTest, NothingIsSentWhileAMouseButtonIsHeld) {
 TEST_F(DeliveryTest, WaitForButtonsUpReturnsAtOnceWhenNoButtonIsDown) {
     WaitForButtonsUp(program);
     EXPECT_EQ(fake.Windows.ButtonPolls, 2) << "left, then right";
+    EXPECT_EQ(fake.Time.Pauses, 0);
     fake.Windows.ButtonPollsUntilUp = 3;
     WaitForButtonsUp(program);
     EXPECT_EQ(fake.Windows.ButtonPollsUntilUp, 0);
+}
+
+TEST_F(DeliveryTest, WaitForButtonsUpWaitsForEitherButtonThroughTheClock) {
+    for (const MouseButton held : {MouseButton::Left, MouseButton::Right}) {
+        SCOPED_TRACE(held == MouseButton::Left ? "left" : "right");
+        bool& down = held == MouseButton::Left ? fake.Windows.LeftDown : fake.Windows.RightDown;
+        down = true;
+        fake.Time.Pauses = 0;
+        const double before = fake.Time.Now;
+        // The user lets go of the button during the third pause.
+        fake.Time.OnPause = [&] {
+            if (fake.Time.Pauses == 3) down = false;
+        };
+
+        WaitForButtonsUp(program);
+
+        EXPECT_FALSE(down);
+        EXPECT_EQ(fake.Time.Pauses, 3);
+        EXPECT_NEAR(fake.Time.Now - before, 3 * 0.005, 1e-9) << "pauses of 5 ms";
+    }
 }
 
 TEST_F(DeliveryTest, ResendTypesTheWholeCollectedTextUntilEnter) {

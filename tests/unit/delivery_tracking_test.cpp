@@ -36,6 +36,22 @@ TEST_F(TrackingTest, TheTickRecordsTheLastWindowInFrontOtherThanTheKeyboard) {
     EXPECT_FALSE(program.Main.CloseCom.Enabled()) << "no new target was recorded";
 }
 
+TEST_F(TrackingTest, UnloadStaysDisabledForTheTargetItAlreadyHolds) {
+    fake.Windows.Foreground = kBrowser;
+    Tick();
+    ASSERT_TRUE(program.Main.CloseCom.Enabled());
+
+    program.Main.CloseCom.SetEnabled(false);  // as the Unload command leaves it
+    Tick();
+    Tick();
+    EXPECT_EQ(program.State.TargetWnd, kBrowser);
+    EXPECT_FALSE(program.Main.CloseCom.Enabled()) << "the browser in front is no new target";
+
+    fake.Windows.Foreground = kEditor;
+    Tick();
+    EXPECT_TRUE(program.Main.CloseCom.Enabled()) << "another window in front is";
+}
+
 TEST_F(TrackingTest, TheKeyboardsOwnHandleIsReadAfreshOnEveryTick) {
     fake.Forms.Handles[&program.Main] = 0x4000;  // the window was re-created
     fake.Windows.Foreground = 0x4000;
