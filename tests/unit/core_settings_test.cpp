@@ -36,11 +36,6 @@ void SetUpScreen(FakeProgram& p) {
 class SettingsTest : public ProgramTest {
   protected:
     SettingsTest() { SetUpScreen(*this); }
-
-    SettingsValues ReadFile(const std::string& contents) {
-        fake.Files.Files[kSettingsPath] = contents;
-        return ReadSettings(program);
-    }
 };
 
 TEST_F(SettingsTest, WritesTheSixteenLinesOfTheCurrentState) {
