@@ -91,18 +91,13 @@ void ArrangeLetters(ControlArray& keys, const Frame& f, float factor) {
         for (int column = 0; column < kColumns; ++column) {
             const int k = column + kColumns * row;
             if (k > kLast) break;
+            const float width = k < kLettersWideKeysFirst
+                                    ? f.W / kColumns
+                                    : keys[0].Width() * kWideKeyNumerator / kWideKeyDenominator;
+            float left = Pitch(f, column, kColumns);
+            if (k > kLettersWideKeysFirst) left = keys[k - 1].Left() + keys[k - 1].Width();
             Control& key = keys[k];
-            key.SetWidth(k < kLettersWideKeysFirst
-                             ? f.W / kColumns
-                             : keys[0].Width() * kWideKeyNumerator / kWideKeyDenominator);
-            if (k <= kLettersWideKeysFirst) {
-                key.SetLeft(Pitch(f, column, kColumns));
-            } else {
-                const Control& before = keys[k - 1];
-                key.SetLeft(before.Left() + before.Width());
-            }
-            key.SetHeight(h);
-            key.SetTop(static_cast<float>(row) * h);
+            key.Move(left, static_cast<float>(row) * h, width, h);
             key.SetFontSize(HeightBasisSize(key, factor));
         }
     }
