@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/keyboard.h"
 #include "layouts/arrangement.h"
 #include "layouts/catalogue.h"
 #include "layouts/commands.h"
@@ -14,31 +14,31 @@
 namespace {
 
 using quovel::FakePlatform;
-using quovel::Program;
+using quovel::Keyboard;
 
 constexpr float kFrame = 690;
 
-void SetUpKeyboard(Program& program, std::int16_t keyboardType) {
-    program.State.FontMagnification = 1.2f;
-    program.State.WinDir = "/windows/";
-    program.State.CustomRows = 10;
-    program.State.CustomColumns = 20;
-    program.State.CustomKeys.assign(200, "Enter");
-    program.Main.ReportGeometry(0, 0, 15000, 5000 + kFrame, 5000);
-    quovel::KeyboardCommand(program, keyboardType);
+void SetUpKeyboard(Keyboard& keyboard, std::int16_t keyboardType) {
+    keyboard.State.FontMagnification = 1.2f;
+    keyboard.State.WinDir = "/windows/";
+    keyboard.State.CustomRows = 10;
+    keyboard.State.CustomColumns = 20;
+    keyboard.State.CustomKeys.assign(200, "Enter");
+    keyboard.Main.ReportGeometry(0, 0, 15000, 5000 + kFrame, 5000);
+    quovel::KeyboardCommand(keyboard, keyboardType);
 }
 
 // Argument 0: keyboard type; argument 1: whether the arrangement saves the settings.
 void BM_PositionKeys(benchmark::State& state) {
     FakePlatform fake;
-    Program program{fake.Bundle};
-    SetUpKeyboard(program, static_cast<std::int16_t>(state.range(0)));
-    program.State.Restoring = state.range(1) ? quovel::kFalse : quovel::kTrue;
+    Keyboard keyboard{fake.Bundle};
+    SetUpKeyboard(keyboard, static_cast<std::int16_t>(state.range(0)));
+    keyboard.State.Restoring = state.range(1) ? quovel::kFalse : quovel::kTrue;
     for (auto _ : state) {
-        quovel::PositionKeys(program);
-        benchmark::DoNotOptimize(program.Main.KeyButton[0].Font.Size);
+        quovel::PositionKeys(keyboard);
+        benchmark::DoNotOptimize(keyboard.Main.KeyButton[0].Font().Size);
     }
-    state.counters["keys"] = program.Main.KeyButton.UpperBound();
+    state.counters["keys"] = keyboard.Main.KeyButton.UpperBound();
 }
 BENCHMARK(BM_PositionKeys)
     ->ArgNames({"type", "saves"})
@@ -52,10 +52,10 @@ BENCHMARK(BM_PositionKeys)
 // A whole keyboard command: remove, create, caption, arrange, save.
 void BM_KeyboardCommand(benchmark::State& state) {
     FakePlatform fake;
-    Program program{fake.Bundle};
-    SetUpKeyboard(program, quovel::kFullKeyboard);
+    Keyboard keyboard{fake.Bundle};
+    SetUpKeyboard(keyboard, quovel::kFullKeyboard);
     const auto type = static_cast<std::int16_t>(state.range(0));
-    for (auto _ : state) quovel::KeyboardCommand(program, type);
+    for (auto _ : state) quovel::KeyboardCommand(keyboard, type);
 }
 BENCHMARK(BM_KeyboardCommand)
     ->ArgName("type")
@@ -65,11 +65,11 @@ BENCHMARK(BM_KeyboardCommand)
 
 void BM_UpperAnsiTwice(benchmark::State& state) {
     FakePlatform fake;
-    Program program{fake.Bundle};
-    SetUpKeyboard(program, quovel::kFullKeyboard);
+    Keyboard keyboard{fake.Bundle};
+    SetUpKeyboard(keyboard, quovel::kFullKeyboard);
     for (auto _ : state) {
-        quovel::HigherANSIFunc_Click(program);
-        quovel::HigherANSIFunc_Click(program);
+        quovel::HigherANSIFunc_Click(keyboard);
+        quovel::HigherANSIFunc_Click(keyboard);
     }
 }
 BENCHMARK(BM_UpperAnsiTwice);

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/program.h"
-#include "core/startup.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "app/wiring.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/system_clock.h"
@@ -38,7 +39,6 @@ int main(int argc, char* argv[]) {
 
     quovel::Program program(services);
     quovel::WireQuovelM(program);
-    toolkit.AttachMainWindow(program.Main);
     toolkit.Dispatch([&program] { quovel::Load(program); });
     if (program.Ended || toolkit.Ended()) return 0;
     toolkit.Dispatch([&program] { program.Main.Show(); });

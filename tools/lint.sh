@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # lint.sh: the formatting and boundary gate. Fails when a source file is not formatted as
-# .clang-format says, or when the standard C++ part of the program includes a toolkit or
-# window-system header.
+# .clang-format says, when the standard C++ part of the program includes a toolkit or
+# window-system header, or when a file includes a header of a higher floor.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +26,63 @@ if hits=$(grep -rnE "$forbidden" --include='*.cpp' --include='*.h' \
     "${standard_only[@]}" "${platform_top[@]}"); then
     echo "$hits" >&2
     echo "lint: the program's standard C++ part includes toolkit or window-system headers" >&2
+    status=1
+fi
+
+# Floors that run one way: platform < core < layouts < delivery < the subsystems (access,
+# custom, macro, apps, help, beside each other) < app. A folder includes its own headers
+# and those of lower floors only; two subsystems of one floor never include each other.
+# The back ends (src/platform/<name>/) are for src/main.cpp alone (and the tests and
+# benchmarks); they themselves reach no higher than core.
+floor_of() {
+    case "$1" in
+        platform) echo 0 ;;
+        core) echo 1 ;;
+        layouts) echo 2 ;;
+        delivery) echo 3 ;;
+        access | custom | macro | apps | help) echo 4 ;;
+        app) echo 5 ;;
+        *) echo "" ;;
+    esac
+}
+floor_violations=()
+while IFS= read -r file; do
+    rel=${file#src/}
+    [ "$rel" = main.cpp ] && continue
+    folder=${rel%%/*}
+    backend=""
+    if [ "$folder" = platform ] && [[ $rel == platform/*/* ]]; then
+        backend=${rel#platform/}
+        backend=${backend%%/*}
+    fi
+    own=$(floor_of "$folder")
+    [ -z "$own" ] && continue
+    while IFS= read -r line; do
+        header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"${line#*:}")
+        target=${header%%/*}
+        [ "$target" = "$header" ] && continue  # a header beside the file
+        if [ "$target" = platform ] && [[ $header == platform/*/* ]]; then
+            target_backend=${header#platform/}
+            target_backend=${target_backend%%/*}
+            [ "$target_backend" = "$backend" ] && continue
+            floor_violations+=("$file:${line%%:*}: $header is a back end, for src/main.cpp only")
+            continue
+        fi
+        target_floor=$(floor_of "$target")
+        [ -z "$target_floor" ] && continue
+        if [ -n "$backend" ]; then
+            [ "$target_floor" -le 1 ] && continue
+            floor_violations+=("$file:${line%%:*}: a back end includes $header, above core")
+            continue
+        fi
+        [ "$target" = "$folder" ] && continue
+        [ "$target_floor" -lt "$own" ] && continue
+        floor_violations+=("$file:${line%%:*}: $folder includes $header of a floor not below it")
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
+done < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+if [ ${#floor_violations[@]} -gt 0 ]; then
+    printf '%s\n' "${floor_violations[@]}" >&2
+    echo "lint: a file includes a header of a higher floor (floors run one way)" >&2
     status=1
 fi
 

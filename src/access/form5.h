@@ -7,8 +7,11 @@ namespace quovel {
 
 class Form5 : public FormModel {
   public:
-    Form5() : FormModel("Form5") { Caption = "Delay Time"; }
-    TextBoxModel Text1;  // the delay, focused before each key while the dialog is open
+    Form5() : FormModel("Form5"), Text1(ControlKind::TextBox, "Text1") {
+        SetCaption("Delay Time");
+        Declare(Text1);
+    }
+    Control Text1;  // the delay, focused before each key while the dialog is open
 };
 
 }  // namespace quovel

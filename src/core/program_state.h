@@ -16,6 +16,10 @@ inline constexpr std::int16_t kNumbersKeyboard = 2;
 inline constexpr std::int16_t kQwertyKeyboard = 3;
 inline constexpr std::int16_t kCustomKeyboard = 10;
 
+// DialogTarget values.
+inline constexpr std::int16_t kNoDialogTakesKeys = 0;
+inline constexpr std::int16_t kScanDialogTakesKeys = 2;  // the scan settings dialog is open
+
 struct CursorPoint {
     std::int32_t X = 0, Y = 0;
 };
@@ -41,7 +45,7 @@ struct ProgramState {
     Flag ScanOn = kFalse;
     Flag RowScanOn = kFalse;
     std::int16_t ScanKey = 0, ScanRow = 0, ScanColumn = 0;
-    std::int16_t DialogTarget = 0;
+    std::int16_t DialogTarget = kNoDialogTakesKeys;
     std::int16_t HoldScanOn = 0;
     std::int16_t HorizontalScans = 0;
     float MouseDownTime = 0;

@@ -123,28 +123,28 @@ bool ReadRequired(FieldReader& reader, T& value, std::string& failure) {
     return ReadRequired(reader, value, failure, [](const T&) { return true; });
 }
 
-SettingsValues Defaults(Program& program, SettingsOutcome outcome) {
-    program.State.KeyboardType = kFullKeyboard;
-    program.State.FontMagnification = 1;
+SettingsValues Defaults(Keyboard& keyboard, SettingsOutcome outcome) {
+    keyboard.State.KeyboardType = kFullKeyboard;
+    keyboard.State.FontMagnification = 1;
     SettingsValues defaults;
     defaults.Outcome = outcome;
     defaults.ScanFlag = kFalse;
     defaults.PopUpFlag = kTrue;
-    defaults.Width = DefaultWindowWidth(program);
+    defaults.Width = DefaultWindowWidth(keyboard);
     return defaults;
 }
 
-SettingsValues Failed(Program& program, const std::string& description) {
-    program.Platform.Forms.MessageBox(description +
-                                          " occurred while reading program initialization "
-                                          "information." +
-                                          " Resetting to defaults.",
-                                      "Sorry", MsgButtons::Ok, MsgIcon::None);
-    return Defaults(program, SettingsOutcome::Failed);
+SettingsValues Failed(Keyboard& keyboard, const std::string& description) {
+    keyboard.Platform.Forms.MessageBox(description +
+                                           " occurred while reading program initialization "
+                                           "information." +
+                                           " Resetting to defaults.",
+                                       "Sorry", MsgButtons::Ok, MsgIcon::None);
+    return Defaults(keyboard, SettingsOutcome::Failed);
 }
 
-void ReadOptionalLines(Program& program, FieldReader& reader) {
-    ProgramState& state = program.State;
+void ReadOptionalLines(Keyboard& keyboard, FieldReader& reader) {
+    ProgramState& state = keyboard.State;
     if (reader.Read(state.KeyboardType) == FieldError::EndOfFile)
         state.KeyboardType = kFullKeyboard;
     if (!reader.AtEnd()) {
@@ -153,8 +153,8 @@ void ReadOptionalLines(Program& program, FieldReader& reader) {
         // A negative dwell is damage like any other: the value keeps its initial value.
         if (reader.Read(hoverInterval) == FieldError::None && hoverInterval >= 0)
             state.HoverInterval = hoverInterval;
-        program.Main.Timer1.Interval = RoundHalfEven32(state.HoverInterval);
-        if (state.HoverInterval != 0) program.Main.mnuHover.Checked = true;
+        keyboard.Main.Timer1.SetInterval(RoundHalfEven32(state.HoverInterval));
+        if (state.HoverInterval != 0) keyboard.Main.mnuHover.SetChecked(true);
     }
     if (!reader.AtEnd()) (void)reader.Read(state.HorizontalScans);
     if (!reader.AtEnd()) (void)reader.Read(state.FontMagnification);
@@ -211,13 +211,13 @@ FieldError FieldReader::Read(float& value) {
     return FieldError::None;
 }
 
-std::int32_t DefaultWindowWidth(Program& program) {
-    return RoundHalfEven32(program.Platform.Forms.Screen().WidthTwips * kDefaultWidthShare);
+std::int32_t DefaultWindowWidth(Keyboard& keyboard) {
+    return RoundHalfEven32(keyboard.Platform.Forms.Screen().WidthTwips * kDefaultWidthShare);
 }
 
-std::string SettingsText(Program& program) {
-    const ProgramState& state = program.State;
-    const QuovelM& m = program.Main;
+std::string SettingsText(Keyboard& keyboard) {
+    const ProgramState& state = keyboard.State;
+    const QuovelM& m = keyboard.Main;
     std::string text;
     const auto line = [&text](const std::string& value) {
         text += value;
@@ -225,7 +225,7 @@ std::string SettingsText(Program& program) {
     };
     line(std::to_string(state.ScanOn));
     line(std::to_string(state.PopUpOn));
-    line(std::to_string(static_cast<std::int32_t>(m.Timer2.Interval)));
+    line(std::to_string(static_cast<std::int32_t>(m.Timer2.Interval())));
     line(NumberText(m.Left()));
     line(NumberText(m.Top()));
     line(NumberText(m.Height()));
@@ -239,21 +239,21 @@ std::string SettingsText(Program& program) {
     return text;
 }
 
-void SaveSettings(Program& program) {
+void SaveSettings(Keyboard& keyboard) {
     // Before start-up has found the settings directory there is nowhere to write.
-    if (program.State.WinDir.empty()) return;
+    if (keyboard.State.WinDir.empty()) return;
     // A failed write keeps the previous file; the keyboard goes on working.
-    (void)program.Platform.Files.WriteAtomically(program.State.WinDir + kSettingsFileName,
-                                                 SettingsText(program));
+    (void)keyboard.Platform.Files.WriteAtomically(keyboard.State.WinDir + kSettingsFileName,
+                                                  SettingsText(keyboard));
 }
 
-SettingsValues ReadSettings(Program& program) {
-    FileStore& files = program.Platform.Files;
-    const std::string path = program.State.WinDir + kSettingsFileName;
-    if (!files.Exists(path)) return Defaults(program, SettingsOutcome::NoFile);
+SettingsValues ReadSettings(Keyboard& keyboard) {
+    FileStore& files = keyboard.Platform.Files;
+    const std::string path = keyboard.State.WinDir + kSettingsFileName;
+    if (!files.Exists(path)) return Defaults(keyboard, SettingsOutcome::NoFile);
 
     std::optional<std::string> contents = files.Read(path, kSettingsReadLimit + 1);
-    if (!contents) return Failed(program, "An error opening the settings file");
+    if (!contents) return Failed(keyboard, "An error opening the settings file");
     const bool cutShort = contents->size() > kSettingsReadLimit;
     if (cutShort) contents->resize(kSettingsReadLimit);
     FieldReader reader(*contents, cutShort);
@@ -269,16 +269,16 @@ SettingsValues ReadSettings(Program& program) {
         !ReadRequired(reader, values.Left, failure) || !ReadRequired(reader, values.Top, failure) ||
         !ReadRequired(reader, values.Height, failure) ||
         !ReadRequired(reader, values.Width, failure, positive))
-        return Failed(program, failure);
+        return Failed(keyboard, failure);
 
-    const ScreenInfo screen = program.Platform.Forms.Screen();
+    const ScreenInfo screen = keyboard.Platform.Forms.Screen();
     if (values.Height < kMinimumHeight) values.Height = kMinimumHeight;
     if (static_cast<double>(values.Height) > kHighestHeightShare * screen.HeightTwips)
         values.Height = RoundHalfEven32(screen.HeightTwips / 2.0);
     if (static_cast<double>(values.Width) > screen.WidthTwips)
         values.Width = RoundHalfEven32(screen.WidthTwips - kWidthMarginWhenTooWide);
 
-    ReadOptionalLines(program, reader);
+    ReadOptionalLines(keyboard, reader);
     return values;
 }
 

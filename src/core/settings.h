@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "core/keyboard.h"
 
 namespace quovel {
 
@@ -16,7 +16,7 @@ inline constexpr std::size_t kSettingsReadLimit = 1024 * 1024;
 
 // Writes the whole file afresh from the current state and window. A failed write leaves the
 // previous file as it was, and the keyboard goes on.
-void SaveSettings(Program& program);
+void SaveSettings(Keyboard& keyboard);
 
 enum class SettingsOutcome { Read, NoFile, Failed };
 
@@ -30,13 +30,13 @@ struct SettingsValues {
 };
 
 // The read of start-up, including the "Sorry" message on a damaged file.
-SettingsValues ReadSettings(Program& program);
+SettingsValues ReadSettings(Keyboard& keyboard);
 
 // The width of the keyboard window at its default place: 0.9 of the screen width.
-std::int32_t DefaultWindowWidth(Program& program);
+std::int32_t DefaultWindowWidth(Keyboard& keyboard);
 
 // The file's text for the current state; SaveSettings writes exactly this.
-std::string SettingsText(Program& program);
+std::string SettingsText(Keyboard& keyboard);
 
 enum class FieldError { None, EndOfFile, NotANumber, OutOfRange };
 

@@ -7,8 +7,14 @@ namespace quovel {
 
 class CustomForm : public FormModel {
   public:
-    CustomForm() : FormModel("CustomForm") {}
-    LabelModel lblRow, lblColumn;
+    CustomForm()
+        : FormModel("CustomForm"),
+          lblRow(ControlKind::Label, "lblRow"),
+          lblColumn(ControlKind::Label, "lblColumn") {
+        Declare(lblRow);
+        Declare(lblColumn);
+    }
+    Control lblRow, lblColumn;  // where the key selected for editing sits
 };
 
 }  // namespace quovel

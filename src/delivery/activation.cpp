@@ -1,8 +1,5 @@
 #include "delivery/activation.h"
 
-#include <chrono>
-#include <thread>
-
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
 #include "platform/codepage.h"
@@ -13,7 +10,7 @@ namespace {
 
 // A press held this long or longer keeps scanning in the row (when HoldScanOn is set).
 constexpr double kHoldSeconds = 2;
-constexpr auto kButtonPollPause = std::chrono::milliseconds(5);
+constexpr int kButtonPollPauseMilliseconds = 5;
 
 // Drops prefix from the front of text when it starts with it.
 bool TakePrefix(std::string_view& text, std::string_view prefix) {
@@ -35,53 +32,49 @@ std::string AsciiUpper(std::string_view text) {
 
 void Toggle(Flag& armed, MenuItem& item, const char* plainCaption, const char* armedCaption) {
     armed = ToFlag(armed == kFalse);
-    item.Caption = armed != kFalse ? armedCaption : plainCaption;
+    item.SetCaption(armed != kFalse ? armedCaption : plainCaption);
 }
 
-void EndResendMode(Program& program) {
-    program.State.ResendOn = kFalse;
-    program.Main.mnuResend.Caption = "Resend";
-    program.State.ResendKeys.clear();
+void EndResendMode(Keyboard& keyboard) {
+    keyboard.State.ResendOn = kFalse;
+    keyboard.Main.mnuResend.SetCaption("Resend");
+    keyboard.State.ResendKeys.clear();
 }
 
-// The activations of S7 and S9: by handle, then by the title read afresh. Leaves the title
-// read last in title; false when the activation by title failed.
-bool ActivateTargetAgain(Program& program, std::string& title) {
-    program.Platform.Windows.SetActiveWindow(program.State.TargetWnd);
-    title = GetTargetTitle(program);
-    return program.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
+// The activation just before and just after the send: by handle, then by the title read
+// afresh. Leaves the title read last in title; false when the activation by title failed.
+bool ActivateTargetAgain(Keyboard& keyboard, std::string& title) {
+    keyboard.Platform.Windows.SetActiveWindow(keyboard.State.TargetWnd);
+    title = GetTargetTitle(keyboard);
+    return keyboard.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
 }
 
 }  // namespace
 
-void ButtonClicked(Program& program, int index) {
-    ProgramState& state = program.State;
-    QuovelM& main = program.Main;
+void ButtonClicked(Keyboard& keyboard, int index) {
+    ProgramState& state = keyboard.State;
+    QuovelM& main = keyboard.Main;
 
     if (state.DesignOn != kFalse) {
-        state.DesignKey = static_cast<std::int16_t>(index);
-        // A designer without columns yet shows everything in one column rather than
-        // dividing by zero.
-        const int columns = state.CustomColumns > 0 ? state.CustomColumns : 1;
-        program.Designer.lblRow.Caption = std::to_string(index / columns + 1);
-        program.Designer.lblColumn.Caption = std::to_string(index % columns + 1);
+        // The open designer takes the key; nothing is typed.
+        if (keyboard.SelectDesignKey) keyboard.SelectDesignKey(index);
         return;
     }
 
-    const std::string title = GetTargetTitle(program);
-    if (!CheckConnected(program, title)) return;
+    const std::string title = GetTargetTitle(keyboard);
+    if (!CheckConnected(keyboard, title)) return;
 
     int key = index;
     if (state.ScanOn != kFalse) {
         key = state.ScanKey;
-        main.Timer2.Enabled = true;
+        main.Timer2.SetEnabled(true);
         if (state.KeyboardType != kCustomKeyboard || state.CustomRows > 1) {
             if (state.RowScanOn != kFalse) {
                 state.RowScanOn = kFalse;
                 state.ScanColumn = 0;
                 return;
             }
-            const double held = program.Platform.Time.SecondsSinceMidnight() - state.MouseDownTime;
+            const double held = keyboard.Platform.Time.SecondsSinceMidnight() - state.MouseDownTime;
             if (held < kHoldSeconds || state.HoldScanOn == 0) state.RowScanOn = kTrue;
         }
     }
@@ -89,15 +82,15 @@ void ButtonClicked(Program& program, int index) {
     // A scanned index can outlive its key (the keyboard changed under the highlight);
     // such a click types nothing.
     if (!main.KeyButton.Exists(key)) return;
-    const std::string caption = main.KeyButton[key].Caption;
+    const std::string caption = main.KeyButton[key].Caption();
 
-    const TimerOff trackingPaused(main.Timer3, OnExit::Enable);
-    const std::string keys = MakeKeyString(program, caption);
-    SendToTarget(program, keys);
+    const TimerOff trackingPaused(main.Timer3);
+    const std::string keys = MakeKeyString(keyboard, caption);
+    SendToTarget(keyboard, keys);
 }
 
-std::string MakeKeyString(Program& program, std::string_view caption) {
-    ProgramState& state = program.State;
+std::string MakeKeyString(Keyboard& keyboard, std::string_view caption) {
+    ProgramState& state = keyboard.State;
     std::string_view rest = caption;
     const bool altMark = TakePrefix(rest, "Alt+");
     const bool ctrlMark = TakePrefix(rest, "Ctr+");
@@ -110,15 +103,15 @@ std::string MakeKeyString(Program& program, std::string_view caption) {
 
     if (state.ShiftOn != kFalse) {
         s.insert(0, "+");
-        ToggleShift(program);
+        ToggleShift(keyboard);
     }
     if (state.CtrlOn != kFalse) {
         s.insert(0, "^");
-        ToggleCtrl(program);
+        ToggleCtrl(keyboard);
     }
     if (state.AltOn != kFalse) {
         s.insert(0, "%");
-        ToggleAlt(program);
+        ToggleAlt(keyboard);
     }
     if (altMark) s.insert(0, "%");
     if (ctrlMark) s.insert(0, "^");
@@ -126,42 +119,43 @@ std::string MakeKeyString(Program& program, std::string_view caption) {
     return s;
 }
 
-void WaitForButtonsUp(Program& program) {
-    WindowSystem& windows = program.Platform.Windows;
+void WaitForButtonsUp(Keyboard& keyboard) {
+    WindowSystem& windows = keyboard.Platform.Windows;
     for (;;) {
         const bool left = windows.MouseButtonDown(MouseButton::Left);
         const bool right = windows.MouseButtonDown(MouseButton::Right);
         if (!left && !right) return;
-        std::this_thread::sleep_for(kButtonPollPause);
+        keyboard.Platform.Time.Pause(kButtonPollPauseMilliseconds);
     }
 }
 
-void SendToTarget(Program& program, const std::string& keys, Delivery what) {
-    ProgramState& state = program.State;
-    WindowSystem& windows = program.Platform.Windows;
+void SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
+    ProgramState& state = keyboard.State;
+    WindowSystem& windows = keyboard.Platform.Windows;
 
     windows.SetActiveWindow(state.TargetWnd);
-    std::string title = GetTargetTitle(program);
-    if (what == Delivery::Key && state.DialogTarget == 2)
-        program.Platform.Forms.SetFocus(program.ScanForm.Text1);
-    WaitForButtonsUp(program);
+    std::string title = GetTargetTitle(keyboard);
+    if (what == Delivery::Key && state.DialogTarget == kScanDialogTakesKeys &&
+        keyboard.ScanDelayBox)
+        keyboard.Platform.Forms.SetFocus(*keyboard.ScanDelayBox);
+    WaitForButtonsUp(keyboard);
 
     if (!windows.ActivateByTitle(title, ActivationWait::None)) {
-        ShowUnableToAddress(program, title);
+        ShowUnableToAddress(keyboard, title);
         return;
     }
-    bool failed = !ActivateTargetAgain(program, title);
+    bool failed = !ActivateTargetAgain(keyboard, title);
     const bool sent = what == Delivery::Key
-                          ? SendKeyOrResendText(program, keys)
-                          : program.Platform.Keys.SendKeys(keys, SendMode::WaitUntilProcessed);
+                          ? SendKeyOrResendText(keyboard, keys)
+                          : keyboard.Platform.Keys.SendKeys(keys, SendMode::WaitUntilProcessed);
     failed |= !sent;
-    failed |= !ActivateTargetAgain(program, title);
-    if (failed) ShowUnableToAddress(program, title);
+    failed |= !ActivateTargetAgain(keyboard, title);
+    if (failed) ShowUnableToAddress(keyboard, title);
 }
 
-bool SendKeyOrResendText(Program& program, const std::string& keys) {
-    ProgramState& state = program.State;
-    KeystrokeSender& sender = program.Platform.Keys;
+bool SendKeyOrResendText(Keyboard& keyboard, const std::string& keys) {
+    ProgramState& state = keyboard.State;
+    KeystrokeSender& sender = keyboard.Platform.Keys;
     if (state.ResendOn == kFalse) return sender.SendKeys(keys, SendMode::WaitUntilProcessed);
 
     // A key the sender can never type stays out of the resend text: kept there, it would
@@ -171,37 +165,37 @@ bool SendKeyOrResendText(Program& program, const std::string& keys) {
         state.ResendKeys += keys;
         sent = sender.SendKeys(state.ResendKeys, SendMode::WaitUntilProcessed);
     }
-    if (keys == "{ENTER}" || keys == "{TAB}") EndResendMode(program);
+    if (keys == "{ENTER}" || keys == "{TAB}") EndResendMode(keyboard);
     return sent;
 }
 
-void ShowUnableToAddress(Program& program, const std::string& title) {
-    program.Platform.Forms.MessageBox(
+void ShowUnableToAddress(Keyboard& keyboard, const std::string& title) {
+    keyboard.Platform.Forms.MessageBox(
         "Quovel is unable to address " + title +
             " window. Suggest you send to this window through an intermediary program, such "
             "as Notepad.",
         "Sorry.", MsgButtons::Ok, MsgIcon::None);
 }
 
-void ToggleShift(Program& program) {
-    Toggle(program.State.ShiftOn, program.Main.ShiftCom, "Shift ", "Shift*");
+void ToggleShift(Keyboard& keyboard) {
+    Toggle(keyboard.State.ShiftOn, keyboard.Main.ShiftCom, "Shift ", "Shift*");
 }
 
-void ToggleCtrl(Program& program) {
-    Toggle(program.State.CtrlOn, program.Main.CtrlCom, "Ctrl ", "Ctrl*");
+void ToggleCtrl(Keyboard& keyboard) {
+    Toggle(keyboard.State.CtrlOn, keyboard.Main.CtrlCom, "Ctrl ", "Ctrl*");
 }
 
-void ToggleAlt(Program& program) {
-    Toggle(program.State.AltOn, program.Main.AltCom, "Alt ", "Alt*");
+void ToggleAlt(Keyboard& keyboard) {
+    Toggle(keyboard.State.AltOn, keyboard.Main.AltCom, "Alt ", "Alt*");
 }
 
-void mnuResend_Click(Program& program) {
-    ProgramState& state = program.State;
+void mnuResend_Click(Keyboard& keyboard) {
+    ProgramState& state = keyboard.State;
     state.ResendOn = ToFlag(state.ResendOn == kFalse);
     if (state.ResendOn != kFalse) {
-        program.Main.mnuResend.Caption = "*Resend";
+        keyboard.Main.mnuResend.SetCaption("*Resend");
     } else {
-        EndResendMode(program);
+        EndResendMode(keyboard);
     }
 }
 

@@ -24,60 +24,60 @@ std::string FirstCharacters(std::string text, std::size_t maxCharacters) {
 
 }  // namespace
 
-void Timer3_Tick(Program& program) {
-    QuovelM& main = program.Main;
-    ProgramState& state = program.State;
-    Toolkit& forms = program.Platform.Forms;
+void Timer3_Tick(Keyboard& keyboard) {
+    QuovelM& main = keyboard.Main;
+    ProgramState& state = keyboard.State;
+    Toolkit& forms = keyboard.Platform.Forms;
 
     if (main.State() == WindowState::Maximised) main.SetState(WindowState::Normal);
 
-    const WindowHandle foreground = program.Platform.Windows.ForegroundWindow();
+    const WindowHandle foreground = keyboard.Platform.Windows.ForegroundWindow();
     if (foreground != 0 && foreground != forms.Handle(main) && foreground != state.TargetWnd) {
         state.TargetWnd = foreground;
-        main.CloseCom.Enabled = true;
+        main.CloseCom.SetEnabled(true);
     }
 
-    ApplyStackingBand(program);
+    ApplyStackingBand(keyboard);
 
     if (main.Activated == kFalse) {
         main.Activated = kTrue;
-        program.Platform.Windows.ActivateByTitle(main.Caption, ActivationWait::None);
+        keyboard.Platform.Windows.ActivateByTitle(main.Caption(), ActivationWait::None);
     }
 }
 
-std::string GetTargetTitle(Program& program) {
-    const WindowHandle target = program.State.TargetWnd;
+std::string GetTargetTitle(Keyboard& keyboard) {
+    const WindowHandle target = keyboard.State.TargetWnd;
     if (target == 0) return "";
-    return FirstCharacters(program.Platform.Windows.WindowTitle(target), kMaxTitleCharacters);
+    return FirstCharacters(keyboard.Platform.Windows.WindowTitle(target), kMaxTitleCharacters);
 }
 
-bool CheckConnected(Program& program, const std::string& title) {
-    const WindowHandle target = program.State.TargetWnd;
+bool CheckConnected(Keyboard& keyboard, const std::string& title) {
+    const WindowHandle target = keyboard.State.TargetWnd;
     if (target != 0 && title != "Program Manager" &&
-        !program.Platform.Windows.IsDesktopWindow(target))
+        !keyboard.Platform.Windows.IsDesktopWindow(target))
         return true;
-    program.Platform.Forms.MessageBox("No application is connected to Quovel.",
-                                      "No Application Connected", MsgButtons::Ok, MsgIcon::None);
+    keyboard.Platform.Forms.MessageBox("No application is connected to Quovel.",
+                                       "No Application Connected", MsgButtons::Ok, MsgIcon::None);
     return false;
 }
 
-void PopUpCom_Click(Program& program) {
-    ProgramState& state = program.State;
+void PopUpCom_Click(Keyboard& keyboard) {
+    ProgramState& state = keyboard.State;
     state.PopUpOn = ToFlag(state.PopUpOn == kFalse);
-    program.Main.PopUpCom.Checked = state.PopUpOn != kFalse;
-    ApplyStackingBand(program);
-    SaveSettings(program);
+    keyboard.Main.PopUpCom.SetChecked(state.PopUpOn != kFalse);
+    ApplyStackingBand(keyboard);
+    SaveSettings(keyboard);
 }
 
-void ApplyStackingBand(Program& program) {
-    program.Platform.Forms.SetTopmost(program.Main, program.State.PopUpOn != kFalse);
+void ApplyStackingBand(Keyboard& keyboard) {
+    keyboard.Platform.Forms.SetTopmost(keyboard.Main, keyboard.State.PopUpOn != kFalse);
 }
 
-void Text1_GotFocus(Program& program) {
-    const std::string title = GetTargetTitle(program);
+void Text1_GotFocus(Keyboard& keyboard) {
+    const std::string title = GetTargetTitle(keyboard);
     // Failures are ignored here: the highlight box only hands the focus back.
-    (void)program.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
-    program.Platform.Forms.SetFocus(program.Main.KeyButton, 0);
+    (void)keyboard.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
+    keyboard.Platform.Forms.SetFocus(keyboard.Main.KeyButton[0]);
 }
 
 }  // namespace quovel

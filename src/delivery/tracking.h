@@ -3,17 +3,17 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/keyboard.h"
 
 namespace quovel {
 
-void Timer3_Tick(Program& program);
-std::string GetTargetTitle(Program& program);
+void Timer3_Tick(Keyboard& keyboard);
+std::string GetTargetTitle(Keyboard& keyboard);
 // True when an application is connected; otherwise shows the message and gives false.
-bool CheckConnected(Program& program, const std::string& title);
-void PopUpCom_Click(Program& program);
+bool CheckConnected(Keyboard& keyboard, const std::string& title);
+void PopUpCom_Click(Keyboard& keyboard);
 // Puts the keyboard into the band PopUpOn asks for.
-void ApplyStackingBand(Program& program);
-void Text1_GotFocus(Program& program);
+void ApplyStackingBand(Keyboard& keyboard);
+void Text1_GotFocus(Keyboard& keyboard);
 
 }  // namespace quovel

@@ -28,143 +28,146 @@ float Pitch(const Frame& f, int column, int columns) {
     return static_cast<float>(column) * (f.W - kRowShortfall) / static_cast<float>(columns);
 }
 
-void Place(ButtonModel& key, float left, float top, float width, float height) {
-    key.Left = left;
-    key.Top = top;
-    key.Width = width;
-    key.Height = height;
-}
-
 // One row of equal keys first..last over the whole width.
-void PlaceEqualRow(ButtonArray& keys, const Frame& f, int first, int last, float top, float h) {
+void PlaceEqualRow(ControlArray& keys, const Frame& f, int first, int last, float top, float h) {
     const int columns = last - first + 1;
     const float width = f.W / static_cast<float>(columns);
-    for (int k = first; k <= last; ++k) Place(keys[k], Pitch(f, k - first, columns), top, width, h);
+    for (int k = first; k <= last; ++k) keys[k].Move(Pitch(f, k - first, columns), top, width, h);
 }
 
-float HeightBasisSize(const ButtonModel& key, float factor) {
-    return factor * static_cast<float>(RoundHalfEven32(key.Height)) / kTwipsPerFontPoint;
+float HeightBasisSize(const Control& key, float factor) {
+    return factor * static_cast<float>(RoundHalfEven32(key.Height())) / kTwipsPerFontPoint;
 }
 
 // The font rule of Full and QWERTY: the rounded height, or the width each caption
 // character gets when that is smaller.
-float CaptionBasisSize(const ButtonModel& key, float factor) {
-    std::int32_t basis = RoundHalfEven32(key.Height);
-    const std::size_t length = Utf8Length(key.Caption);
+float CaptionBasisSize(const Control& key, float factor) {
+    std::int32_t basis = RoundHalfEven32(key.Height());
+    const std::size_t length = Utf8Length(key.Caption());
     if (length > 0) {
-        const float share = key.Width / static_cast<float>(length);
+        const float share = key.Width() / static_cast<float>(length);
         if (static_cast<float>(basis) > share) basis = RoundHalfEven32(share);
     }
     return factor * static_cast<float>(basis) / kTwipsPerFontPoint;
 }
 
-bool AllKeysExist(const ButtonArray& keys, int count) {
+bool AllKeysExist(const ControlArray& keys, int count) {
     for (int k = 0; k < count; ++k)
         if (!keys.Exists(k)) return false;
     return true;
 }
 
-void ApplyCaptionFonts(ButtonArray& keys, int count, float factor) {
-    for (int k = 0; k < count; ++k) keys[k].Font.Size = CaptionBasisSize(keys[k], factor);
+void ApplyCaptionFonts(ControlArray& keys, int count, float factor) {
+    for (int k = 0; k < count; ++k) keys[k].SetFontSize(CaptionBasisSize(keys[k], factor));
 }
 
-void ArrangeFull(ButtonArray& keys, const Frame& f, float factor) {
+void ArrangeFull(ControlArray& keys, const Frame& f, float factor) {
     constexpr int kColumns = 26;
-    const float h = f.U / 4.0f;
-    for (int row = 0; row < 4; ++row) {
+    constexpr int kRows = 4;
+    const float h = f.U / kRows;
+    for (int row = 0; row < kRows; ++row) {
         const int first = row * kColumns;
-        const int last = row == 3 ? 93 : first + kColumns - 1;
+        const int last = row == kRows - 1 ? kFullCharacterKeys - 1 : first + kColumns - 1;
         for (int k = first; k <= last; ++k)
-            Place(keys[k], Pitch(f, k - first, kColumns), static_cast<float>(row) * h,
-                  f.W / kColumns, h);
+            keys[k].Move(Pitch(f, k - first, kColumns), static_cast<float>(row) * h, f.W / kColumns,
+                         h);
     }
-    for (int k = 94; k <= 98; ++k) {
-        const ButtonModel& before = keys[k - 1];
-        Place(keys[k], before.Left + before.Width, 3.0f * h, kFullWideKey * keys[0].Width, h);
+    for (int k = kFullWideKeysFirst; k <= kFullWideKeysLast; ++k) {
+        const Control& before = keys[k - 1];
+        keys[k].Move(before.Left() + before.Width(), (kRows - 1) * h,
+                     kFullWideKey * keys[0].Width(), h);
     }
     PlaceEqualRow(keys, f, kFunctionKeysFirst, kFunctionKeysLast, 0, h);
     PlaceEqualRow(keys, f, kEditingKeysFirst, kFullLastKey, h, h);
     ApplyCaptionFonts(keys, kFullKeyCount, factor);
 }
 
-void ArrangeLetters(ButtonArray& keys, const Frame& f, float factor) {
+void ArrangeLetters(ControlArray& keys, const Frame& f, float factor) {
     constexpr int kColumns = 6;
+    constexpr int kRows = 5;
     constexpr int kLast = kLettersKeyCount - 1;
-    const float h = f.U / 5.0f;
-    for (int row = 0; row < 5; ++row) {
+    const float h = f.U / kRows;
+    for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const int k = column + kColumns * row;
             if (k > kLast) break;
-            ButtonModel& key = keys[k];
-            key.Width =
-                k <= 25 ? f.W / kColumns : keys[0].Width * kWideKeyNumerator / kWideKeyDenominator;
-            if (k <= 26) {
-                key.Left = Pitch(f, column, kColumns);
-            } else {
-                const ButtonModel& before = keys[k - 1];
-                key.Left = before.Left + before.Width;
-            }
-            key.Height = h;
-            key.Top = static_cast<float>(row) * h;
-            key.Font.Size = HeightBasisSize(key, factor);
+            const float width = k < kLettersWideKeysFirst
+                                    ? f.W / kColumns
+                                    : keys[0].Width() * kWideKeyNumerator / kWideKeyDenominator;
+            float left = Pitch(f, column, kColumns);
+            if (k > kLettersWideKeysFirst) left = keys[k - 1].Left() + keys[k - 1].Width();
+            Control& key = keys[k];
+            key.Move(left, static_cast<float>(row) * h, width, h);
+            key.SetFontSize(HeightBasisSize(key, factor));
         }
     }
 }
 
-void ArrangeNumbers(ButtonArray& keys, const Frame& f, float factor) {
+void ArrangeNumbers(ControlArray& keys, const Frame& f, float factor) {
     constexpr int kColumns = 3;
-    const float h = f.U / 5.0f;
-    for (int row = 0; row < 5; ++row) {
+    constexpr int kRows = 5;
+    const float h = f.U / kRows;
+    for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            ButtonModel& key = keys[column + kColumns * row];
-            Place(key, Pitch(f, column, kColumns), static_cast<float>(row) * h, f.W / kColumns, h);
-            key.Font.Size = HeightBasisSize(key, factor);
+            Control& key = keys[column + kColumns * row];
+            key.Move(Pitch(f, column, kColumns), static_cast<float>(row) * h, f.W / kColumns, h);
+            key.SetFontSize(HeightBasisSize(key, factor));
         }
     }
 }
 
 // False when a newer arrangement ran while pending events were processed (it placed
 // every key for the newer window), or when the program ended there.
-bool ArrangeQwerty(Program& program, std::uint32_t generation, const Frame& f, float factor) {
+bool ArrangeQwerty(Keyboard& keyboard, std::uint32_t generation, const Frame& f, float factor) {
     constexpr int kColumns = 14;
-    constexpr int kLastGridKey = 68;
-    ButtonArray& keys = program.Main.KeyButton;
-    const float h = f.U / 6.0f;
-    for (int row = 0; row < 5; ++row) {
+    constexpr int kGridRows = 5;
+    constexpr int kRows = kGridRows + 1;  // the space bar's row below the grid
+    constexpr float kWideEdgeKey = 1.5f;  // the last key of rows 0 and 1, and Enter
+    constexpr float kSpaceBarKeys = 5;
+    ControlArray& keys = keyboard.Main.KeyButton;
+    const auto normalWidth = [&keys] { return keys[kQwertyNormalKey].Width(); };
+    const float h = f.U / kRows;
+    for (int row = 0; row < kGridRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const int k = column + kColumns * row;
-            if (k > kLastGridKey) break;
-            keys[k].Width = k == kLastGridKey
-                                ? keys[1].Width * kWideKeyNumerator / kWideKeyDenominator
-                                : f.W / kColumns;
-            program.Platform.Forms.ProcessEvents();
-            if (program.Ended || program.Main.ArrangementGeneration != generation) return false;
+            if (k > kQwertyLastGridKey) break;
+            keys[k].SetWidth(k == kQwertyLastGridKey
+                                 ? normalWidth() * kWideKeyNumerator / kWideKeyDenominator
+                                 : f.W / kColumns);
+            keyboard.Platform.Forms.ProcessEvents();
+            if (keyboard.Ended || keyboard.Main.ArrangementGeneration != generation) return false;
             if (!AllKeysExist(keys, kQwertyKeyCount)) return false;
 
-            ButtonModel& key = keys[k];
-            const float keyOneWidth = keys[1].Width;
-            if (row <= 1 && column == 0) key.Width = keyOneWidth / 2;
-            if (row <= 1 && column == kColumns - 1) key.Width = keyOneWidth * 1.5f;
-            key.Height = h;
+            Control& key = keys[k];
+            // Rows 0 and 1 start with a half key and end with a wide one, so that their
+            // normal keys sit half a key left of the grid.
+            const bool shiftedLeft = row <= 1;
+            const bool shiftedRight = row == 3;
+            const float keyOneWidth = normalWidth();
+            if (shiftedLeft && column == 0) key.SetWidth(keyOneWidth / 2);
+            if (shiftedLeft && column == kColumns - 1) key.SetWidth(keyOneWidth * kWideEdgeKey);
+            key.SetHeight(h);
             float left = Pitch(f, column, kColumns);
-            if (k == kLastGridKey) left = keys[67].Left + keys[67].Width;
-            if (row <= 1 && column >= 1) left -= keys[1].Width / 2;
-            if (row == 3) left = Pitch(f, column, kColumns) + keys[1].Width / 2;
-            key.Left = left;
-            key.Top = static_cast<float>(row) * h;
+            if (k == kQwertyLastGridKey) left = keys[k - 1].Left() + keys[k - 1].Width();
+            if (shiftedLeft && column >= 1) left -= normalWidth() / 2;
+            if (shiftedRight) left = Pitch(f, column, kColumns) + normalWidth() / 2;
+            key.SetLeft(left);
+            key.SetTop(static_cast<float>(row) * h);
         }
     }
-    keys[0].Width = keys[14].Width;
-    keys[54].Width = keys[1].Width * 1.5f;
+    keys[0].SetWidth(keys[kColumns].Width());
+    keys[kQwertyEnter].SetWidth(normalWidth() * kWideEdgeKey);
 
-    ButtonModel& spaceBar = keys[70];
-    spaceBar.Top = keys[60].Top + keys[60].Height;
-    spaceBar.Width = keys[1].Width * 5;
-    spaceBar.Height = keys[1].Height;
-    spaceBar.Left = keys[59].Left;
-    for (int k = 71; k <= 75; ++k) {
-        const ButtonModel& before = keys[k - 1];
-        Place(keys[k], before.Left + before.Width, spaceBar.Top, keys[1].Width, keys[1].Height);
+    Control& spaceBar = keys[kQwertySpaceBar];
+    const Control& keyC = keys[kQwertyKeyC];
+    spaceBar.SetTop(keyC.Top() + keyC.Height());
+    spaceBar.SetWidth(normalWidth() * kSpaceBarKeys);
+    spaceBar.SetHeight(keys[kQwertyNormalKey].Height());
+    spaceBar.SetLeft(keys[kQwertyKeyX].Left());
+    for (int k = kQwertyPunctuationFirst; k <= kQwertyPunctuationLast; ++k) {
+        const Control& before = keys[k - 1];
+        keys[k].Move(before.Left() + before.Width(), spaceBar.Top(), normalWidth(),
+                     keys[kQwertyNormalKey].Height());
     }
     PlaceEqualRow(keys, f, kFunctionKeysFirst, kFunctionKeysLast, 0, h);
     PlaceEqualRow(keys, f, kEditingKeysFirst, kQwertyLastKey, h, h);
@@ -173,21 +176,21 @@ bool ArrangeQwerty(Program& program, std::uint32_t generation, const Frame& f, f
 }
 
 // False when the custom keyboard has no key to place.
-bool ArrangeCustom(Program& program, const Frame& f, float factor) {
-    const int rows = program.State.CustomRows;
-    const int columns = program.State.CustomColumns;
+bool ArrangeCustom(Keyboard& keyboard, const Frame& f, float factor) {
+    const int rows = keyboard.State.CustomRows;
+    const int columns = keyboard.State.CustomColumns;
     if (rows <= 0 || columns <= 0) return false;
-    ButtonArray& keys = program.Main.KeyButton;
+    ControlArray& keys = keyboard.Main.KeyButton;
     const float h = f.U / static_cast<float>(rows);
     const float width = f.W / static_cast<float>(columns);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const int k = column + columns * row;
             if (!keys.Exists(k)) continue;
-            ButtonModel& key = keys[k];
-            Place(key, Pitch(f, column, columns), static_cast<float>(row) * h, width, h);
+            Control& key = keys[k];
+            key.Move(Pitch(f, column, columns), static_cast<float>(row) * h, width, h);
             // Custom keys follow the caption rule too, so long captions stay readable.
-            key.Font.Size = CaptionBasisSize(key, factor);
+            key.SetFontSize(CaptionBasisSize(key, factor));
         }
     }
     return true;
@@ -200,7 +203,7 @@ void CheckFontMagnification(QuovelM& m, float factor) {
     for (int i = 0; i < 4; ++i)
         if (factor == kFactors[i]) chosen = i;
     if (chosen < 0) return;
-    for (int i = 0; i < 4; ++i) items[i]->Checked = (i == chosen);
+    for (int i = 0; i < 4; ++i) items[i]->SetChecked(i == chosen);
 }
 
 int KeyCount(std::int16_t keyboardType) {
@@ -220,10 +223,10 @@ int KeyCount(std::int16_t keyboardType) {
 
 }  // namespace
 
-void PositionKeys(Program& program) {
-    QuovelM& m = program.Main;
+void PositionKeys(Keyboard& keyboard) {
+    QuovelM& m = keyboard.Main;
     const std::uint32_t generation = ++m.ArrangementGeneration;
-    const float factor = program.State.FontMagnification;
+    const float factor = keyboard.State.FontMagnification;
     CheckFontMagnification(m, factor);
 
     const float H = m.Height();
@@ -231,7 +234,7 @@ void PositionKeys(Program& program) {
     const float usable = H - frameAllowance;
     const Frame frame{m.Width(), usable > 0 ? usable : 0.0f};
 
-    const std::int16_t type = program.State.KeyboardType;
+    const std::int16_t type = keyboard.State.KeyboardType;
     // A built-in keyboard whose keys are not all created yet (a resize arriving before
     // SetUpKeys) is left as it is; its own arrangement follows SetUpKeys.
     const int builtInKeys = KeyCount(type);
@@ -252,32 +255,32 @@ void PositionKeys(Program& program) {
                 placed = true;
                 break;
             case kQwertyKeyboard:
-                if (!ArrangeQwerty(program, generation, frame, factor)) return;
+                if (!ArrangeQwerty(keyboard, generation, frame, factor)) return;
                 placed = true;
                 break;
             case kCustomKeyboard:
-                placed = ArrangeCustom(program, frame, factor);
+                placed = ArrangeCustom(keyboard, frame, factor);
                 break;
             default:
                 break;
         }
     }
-    if (placed) m.Text1.Font.Size = m.KeyButton[0].Font.Size;
-    if (program.State.Restoring == kFalse) SaveSettings(program);
+    if (placed) m.Text1.SetFontSize(m.KeyButton[0].Font().Size);
+    if (keyboard.State.Restoring == kFalse) SaveSettings(keyboard);
 }
 
-void QuovelM_Resize(Program& program) {
-    QuovelM& m = program.Main;
-    PositionKeys(program);
-    if (program.Ended) return;
-    if (static_cast<float>(m.LastHeight) > m.Height()) PositionKeys(program);
+void QuovelM_Resize(Keyboard& keyboard) {
+    QuovelM& m = keyboard.Main;
+    PositionKeys(keyboard);
+    if (keyboard.Ended) return;
+    if (static_cast<float>(m.LastHeight) > m.Height()) PositionKeys(keyboard);
     m.LastHeight = RoundHalfEven32(m.Height());
 }
 
-void FontMagnificationCommand(Program& program, float factor) {
-    program.State.FontMagnification = factor;
-    SaveSettings(program);
-    PositionKeys(program);
+void FontMagnificationCommand(Keyboard& keyboard, float factor) {
+    keyboard.State.FontMagnification = factor;
+    SaveSettings(keyboard);
+    PositionKeys(keyboard);
 }
 
 }  // namespace quovel

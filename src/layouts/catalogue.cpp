@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 
 namespace quovel {
 namespace {
@@ -68,11 +69,17 @@ constexpr std::array<std::string_view, kQwertyKeyCount> kQwertyCaptions = {
 };
 // clang-format on
 
-static_assert(kFullCaptions[92] == "&&" && kFullCaptions[94] == "Enter");
+static_assert(kFullCaptions[92] == "&&" && kFullCaptions[kFullWideKeysFirst] == "Enter");
+static_assert(kFullCaptions[kFullWideKeysLast] == "Esc");
 static_assert(kFullCaptions[kFunctionKeysFirst] == "F1");
 static_assert(kFullCaptions[kEditingKeysFirst] == "Up" && kFullCaptions[kFullLastKey] == "Break");
-static_assert(kQwertyCaptions[7] == "&&" && kQwertyCaptions[54] == "Enter");
-static_assert(kQwertyCaptions[70] == " " && kQwertyCaptions[75] == "?");
+static_assert(kLettersCaptions[kLettersWideKeysFirst] == " ");
+static_assert(kQwertyCaptions[7] == "&&" && kQwertyCaptions[kQwertyEnter] == "Enter");
+static_assert(kQwertyCaptions[kQwertyKeyX] == "x" && kQwertyCaptions[kQwertyKeyC] == "c");
+static_assert(kQwertyCaptions[kQwertyLastGridKey].empty());
+static_assert(kQwertyCaptions[kQwertySpaceBar] == " ");
+static_assert(kQwertyCaptions[kQwertyPunctuationFirst] == ":");
+static_assert(kQwertyCaptions[kQwertyPunctuationLast] == "?");
 static_assert(kQwertyCaptions[kFunctionKeysFirst] == "F1");
 static_assert(kQwertyCaptions[kQwertyLastKey] == "Del");
 static_assert(kFunctionKeysLast - kFunctionKeysFirst == 11);
@@ -92,7 +99,7 @@ constexpr Layout kNumbers{kNumbersCaptions, kNumbersKeyCount, Menu::Hide, Menu::
 constexpr Layout kQwerty{kQwertyCaptions, kFunctionKeysFirst, Menu::Hide, Menu::Show, Menu::Show};
 
 void Apply(MenuItem& item, Menu menu) {
-    if (menu != Menu::Keep) item.Visible = (menu == Menu::Show);
+    if (menu != Menu::Keep) item.SetVisible(menu == Menu::Show);
 }
 
 void SetMenus(QuovelM& m, Menu higherAnsi, Menu special, Menu modifiers) {
@@ -111,15 +118,15 @@ void SetUpBuiltIn(QuovelM& m, const Layout& layout) {
     for (int k = 0; k < count; ++k) {
         const std::string_view caption = layout.Captions[k];
         if (caption.empty() || !m.KeyButton.Exists(k)) continue;
-        ButtonModel& key = m.KeyButton[k];
-        key.Caption.assign(caption);
-        if (k < layout.SpecialPageFirst) key.Visible = true;
+        Control& key = m.KeyButton[k];
+        key.SetCaption(std::string(caption));
+        if (k < layout.SpecialPageFirst) key.SetVisible(true);
     }
 }
 
-void SetUpCustom(Program& program) {
-    QuovelM& m = program.Main;
-    const ProgramState& s = program.State;
+void SetUpCustom(Keyboard& keyboard) {
+    QuovelM& m = keyboard.Main;
+    const ProgramState& s = keyboard.State;
     SetMenus(m, Menu::Hide, Menu::Hide, Menu::Keep);
     const int count = static_cast<int>(s.CustomRows) * static_cast<int>(s.CustomColumns);
     if (count <= 0) return;
@@ -127,20 +134,20 @@ void SetUpCustom(Program& program) {
     for (int k = 0; k < count; ++k) {
         // A key that could not be created, or a caption the list lacks, is skipped.
         if (!m.KeyButton.Exists(k)) continue;
-        ButtonModel& key = m.KeyButton[k];
+        Control& key = m.KeyButton[k];
         if (static_cast<std::size_t>(k) < s.CustomKeys.size()) {
             const std::string& caption = s.CustomKeys[k];
-            key.Caption = caption.empty() ? std::string(" ") : caption;
+            key.SetCaption(caption.empty() ? std::string(" ") : caption);
         }
-        key.Visible = true;
+        key.SetVisible(true);
     }
 }
 
 }  // namespace
 
-void SetUpKeys(Program& program) {
-    QuovelM& m = program.Main;
-    switch (program.State.KeyboardType) {
+void SetUpKeys(Keyboard& keyboard) {
+    QuovelM& m = keyboard.Main;
+    switch (keyboard.State.KeyboardType) {
         case kFullKeyboard:
             SetUpBuiltIn(m, kFull);
             break;
@@ -154,20 +161,16 @@ void SetUpKeys(Program& program) {
             SetUpBuiltIn(m, kQwerty);
             break;
         case kCustomKeyboard:
-            SetUpCustom(program);
+            SetUpCustom(keyboard);
             break;
         default:
             break;
     }
 }
 
-std::string_view FullKeyCaptionView(int index) {
+std::string_view FullKeyCaption(int index) {
     if (index < 0 || index >= kFullKeyCount) return {};
     return kFullCaptions[index];
-}
-
-std::string FullKeyCaption(int index) {
-    return std::string(FullKeyCaptionView(index));
 }
 
 }  // namespace quovel

@@ -13,14 +13,14 @@ namespace {
 // here, because a nested command may overwrite SavedScanTimer and SavedTrackTimer.
 class [[nodiscard]] TimersPaused {
   public:
-    explicit TimersPaused(Program& program)
-        : m_main(program.Main),
-          m_scanWasOn(program.Main.Timer2.Enabled),
-          m_trackWasOn(program.Main.Timer3.Enabled) {
-        program.State.SavedScanTimer = ToFlag(m_scanWasOn);
-        program.State.SavedTrackTimer = ToFlag(m_trackWasOn);
-        m_main.Timer2.Enabled = false;
-        m_main.Timer3.Enabled = false;
+    explicit TimersPaused(Keyboard& keyboard)
+        : m_main(keyboard.Main),
+          m_scanWasOn(keyboard.Main.Timer2.Enabled()),
+          m_trackWasOn(keyboard.Main.Timer3.Enabled()) {
+        keyboard.State.SavedScanTimer = ToFlag(m_scanWasOn);
+        keyboard.State.SavedTrackTimer = ToFlag(m_trackWasOn);
+        m_main.Timer2.SetEnabled(false);
+        m_main.Timer3.SetEnabled(false);
     }
     ~TimersPaused() {
         Resume(m_main.Timer2, m_scanWasOn);
@@ -35,7 +35,7 @@ class [[nodiscard]] TimersPaused {
         if (wasOn)
             timer.Restart();
         else
-            timer.Enabled = false;
+            timer.SetEnabled(false);
     }
 
     QuovelM& m_main;
@@ -45,49 +45,58 @@ class [[nodiscard]] TimersPaused {
 
 // Keys a command would touch that do not exist (an unknown keyboard type from a damaged
 // settings file has only key 0) are skipped.
-void SetVisible(ButtonArray& keys, int first, int last, bool visible) {
+void SetVisible(ControlArray& keys, int first, int last, bool visible) {
     for (int k = first; k <= last; ++k)
-        if (keys.Exists(k)) keys[k].Visible = visible;
+        if (keys.Exists(k)) keys[k].SetVisible(visible);
 }
 
-void SetCaption(ButtonArray& keys, int k, std::string_view caption) {
-    if (keys.Exists(k)) keys[k].Caption.assign(caption);
+void SetCaption(ControlArray& keys, int k, std::string_view caption) {
+    if (keys.Exists(k)) keys[k].SetCaption(std::string(caption));
 }
 
-void ShowFullCharacterRows(ButtonArray& keys) {
+// The character Upper ANSI puts on key k: codes 161 to 255 on the 94 character keys,
+// with code 179 left out.
+std::string UpperAnsiCaption(int k) {
+    constexpr int kFirstCode = 161;
+    constexpr int kLeftOutCode = 179;
+    const int code = kFirstCode + k;
+    return Cp1252Char(code < kLeftOutCode ? code : code + 1);
+}
+
+void ShowFullCharacterRows(ControlArray& keys) {
     SetVisible(keys, kFunctionKeysFirst, kFullLastKey, false);
     SetVisible(keys, 0, kFullTopRowsEnd - 1, true);
 }
 
 }  // namespace
 
-void KeyboardCommand(Program& program, std::int16_t keyboardType) {
-    ProgramState& s = program.State;
+void KeyboardCommand(Keyboard& keyboard, std::int16_t keyboardType) {
+    ProgramState& s = keyboard.State;
     {
-        TimersPaused timersPaused(program);
+        TimersPaused timersPaused(keyboard);
         s.ScanRow = 0;
         s.ScanColumn = 0;
         s.SpecialKeysOn = kFalse;
         s.KeyboardType = keyboardType;
-        ResetUpperAnsi(program);
-        RemoveKeys(program);
-        CheckKeyboardMenu(program);
-        SetUpKeys(program);
-        PositionKeys(program);
-        if (program.Ended) return;
+        ResetUpperAnsi(keyboard);
+        RemoveKeys(keyboard);
+        CheckKeyboardMenu(keyboard);
+        SetUpKeys(keyboard);
+        PositionKeys(keyboard);
+        if (keyboard.Ended) return;
     }
-    SaveSettings(program);
+    SaveSettings(keyboard);
 }
 
-void ResetUpperAnsi(Program& program) {
-    program.Main.UpperAnsiOn = kFalse;
-    program.Main.HigherANSIFunc.Caption = kUpperAnsiCaption;
+void ResetUpperAnsi(Keyboard& keyboard) {
+    keyboard.Main.UpperAnsiOn = kFalse;
+    keyboard.Main.HigherANSIFunc.SetCaption(kUpperAnsiCaption);
 }
 
-void CheckKeyboardMenu(Program& program) {
-    QuovelM& m = program.Main;
+void CheckKeyboardMenu(Keyboard& keyboard) {
+    QuovelM& m = keyboard.Main;
     MenuItem* checked = nullptr;
-    switch (program.State.KeyboardType) {
+    switch (keyboard.State.KeyboardType) {
         case kFullKeyboard:
             checked = &m.mnuFullKeyboard;
             break;
@@ -104,24 +113,24 @@ void CheckKeyboardMenu(Program& program) {
             checked = &m.mnuCustom;
             break;
         default:
-            program.Platform.Forms.MessageBox("Keyboard format is unknown type.",
-                                              "Something strange here!", MsgButtons::Ok,
-                                              MsgIcon::None);
+            keyboard.Platform.Forms.MessageBox("Keyboard format is unknown type.",
+                                               "Something strange here!", MsgButtons::Ok,
+                                               MsgIcon::None);
             return;
     }
     for (MenuItem* item : {&m.mnuFullKeyboard, &m.mnuLettersKeyboard, &m.mnuNumbersKeyboard,
                            &m.mnuQWERTYKeyboard, &m.mnuCustom})
-        item->Checked = (item == checked);
+        item->SetChecked(item == checked);
 }
 
-void RemoveKeys(Program& program) {
-    for (int k = 1; program.Main.KeyButton.Unload(k); ++k) {
+void RemoveKeys(Keyboard& keyboard) {
+    for (int k = 1; keyboard.Main.KeyButton.Unload(k); ++k) {
     }
 }
 
-void SpecialCom_Click(Program& program) {
-    ProgramState& s = program.State;
-    ButtonArray& keys = program.Main.KeyButton;
+void SpecialCom_Click(Keyboard& keyboard) {
+    ProgramState& s = keyboard.State;
+    ControlArray& keys = keyboard.Main.KeyButton;
     s.SpecialKeysOn = ToFlag(s.SpecialKeysOn == kFalse);
     const bool special = s.SpecialKeysOn != kFalse;
     int topRowsEnd = 0;
@@ -147,23 +156,21 @@ void SpecialCom_Click(Program& program) {
     }
 }
 
-void HigherANSIFunc_Click(Program& program) {
-    ProgramState& s = program.State;
-    QuovelM& m = program.Main;
+void HigherANSIFunc_Click(Keyboard& keyboard) {
+    ProgramState& s = keyboard.State;
+    QuovelM& m = keyboard.Main;
     if (s.SpecialKeysOn != kFalse) {
         s.SpecialKeysOn = kFalse;
         ShowFullCharacterRows(m.KeyButton);
     }
     m.UpperAnsiOn = ToFlag(m.UpperAnsiOn == kFalse);
     if (m.UpperAnsiOn != kFalse) {
-        // Codes 161 to 255 on 94 keys: code 179 is left out.
         for (int k = 0; k < kFullCharacterKeys; ++k)
-            SetCaption(m.KeyButton, k, Cp1252Char(k <= 17 ? 161 + k : 162 + k));
-        m.HigherANSIFunc.Caption = kLowerAnsiCaption;
+            SetCaption(m.KeyButton, k, UpperAnsiCaption(k));
+        m.HigherANSIFunc.SetCaption(kLowerAnsiCaption);
     } else {
-        for (int k = 0; k < kFullCharacterKeys; ++k)
-            SetCaption(m.KeyButton, k, FullKeyCaptionView(k));
-        m.HigherANSIFunc.Caption = kUpperAnsiCaption;
+        for (int k = 0; k < kFullCharacterKeys; ++k) SetCaption(m.KeyButton, k, FullKeyCaption(k));
+        m.HigherANSIFunc.SetCaption(kUpperAnsiCaption);
     }
 }
 

@@ -5,20 +5,20 @@
 
 #include <cstdint>
 
-#include "core/program.h"
+#include "core/keyboard.h"
 
 namespace quovel {
 
-void KeyboardCommand(Program& program, std::int16_t keyboardType);
+void KeyboardCommand(Keyboard& keyboard, std::int16_t keyboardType);
 // Checks the Keyboard submenu item of KeyboardType; an unknown type gets a message.
-void CheckKeyboardMenu(Program& program);
+void CheckKeyboardMenu(Keyboard& keyboard);
 // Removes key buttons 1, 2, 3 ... until the first that does not exist.
-void RemoveKeys(Program& program);
-void SpecialCom_Click(Program& program);
-void HigherANSIFunc_Click(Program& program);
+void RemoveKeys(Keyboard& keyboard);
+void SpecialCom_Click(Keyboard& keyboard);
+void HigherANSIFunc_Click(Keyboard& keyboard);
 // Clears UpperAnsiOn and gives the menu item back its "&Upper ANSI" caption, for every
 // rebuild of the keyboard: SetUpKeys always builds the Full keyboard's own captions.
-void ResetUpperAnsi(Program& program);
+void ResetUpperAnsi(Keyboard& keyboard);
 
 inline constexpr const char* kUpperAnsiCaption = "&Upper ANSI";
 inline constexpr const char* kLowerAnsiCaption = "&Lower ANSI";

@@ -121,8 +121,8 @@ class Observable {
 // ones that mean something to it. Written as a designated initialiser in the declaration
 // of a form: {.Caption = "&Ok", .Left = 120, .Top = 2160, .Width = 1095, .Height = 495}.
 struct ControlDesign {
-    std::string Caption;
-    std::string Text;
+    std::string Caption{};
+    std::string Text{};
     float Left = 0, Top = 0, Width = 0, Height = 0;  // twips, inside the container
     bool Visible = true;
     bool Enabled = true;
@@ -138,11 +138,11 @@ struct ControlDesign {
     bool Cancel = false;             // command button pressed by Esc
     int TabIndex = -1;               // -1: declaration order
     int Min = 0, Max = 32767, SmallChange = 1, LargeChange = 1;  // scroll bar
-    int Value = 0;     // scroll bar value; check box 0 or 1; option button 0 or 1 (selected)
-    std::string Path;  // directory and file lists
-    std::string Pattern = "*.*";  // file list
-    std::string Picture;          // picture box: the name of an image the front end has
-    std::string AccessibleName;   // empty: the caption as a screen reader should say it
+    int Value = 0;       // scroll bar value; check box 0 or 1; option button 0 or 1 (selected)
+    std::string Path{};  // directory and file lists
+    std::string Pattern = "*.*";   // file list
+    std::string Picture{};         // picture box: the name of an image the front end has
+    std::string AccessibleName{};  // empty: the caption as a screen reader should say it
 };
 
 class FormModel;

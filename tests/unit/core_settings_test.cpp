@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "core/settings.h"
-#include "platform/fake/fake_platform.h"
+#include "program_fixture.h"
 
-namespace quovel {
+namespace quovel::testing {
 namespace {
 
 constexpr const char* kSettingsDir = "/home/user/.config/quovel/";
@@ -28,20 +27,15 @@ std::string FailedMessage(const std::string& description) {
            " occurred while reading program initialization information. Resetting to defaults.";
 }
 
-class SettingsTest : public ::testing::Test {
+// A screen of 15360 x 11520 twips.
+void SetUpScreen(FakeProgram& p) {
+    p.fake.Forms.ScreenSize = {15360, 11520, 15};
+    p.program.State.WinDir = kSettingsDir;
+}
+
+class SettingsTest : public ProgramTest {
   protected:
-    SettingsTest() {
-        fake.Forms.ScreenSize = {15360, 11520, 15};
-        program.State.WinDir = kSettingsDir;
-    }
-
-    SettingsValues ReadFile(const std::string& contents) {
-        fake.Files.Files[kSettingsPath] = contents;
-        return ReadSettings(program);
-    }
-
-    FakePlatform fake;
-    Program program{fake.Bundle};
+    SettingsTest() { SetUpScreen(*this); }
 };
 
 TEST_F(SettingsTest, WritesTheSixteenLinesOfTheCurrentState) {
@@ -49,7 +43,7 @@ TEST_F(SettingsTest, WritesTheSixteenLinesOfTheCurrentState) {
     QuovelM& m = program.Main;
     state.ScanOn = kTrue;
     state.PopUpOn = kFalse;
-    m.Timer2.Interval = 1500;
+    m.Timer2.SetInterval(1500);
     m.SetDesignGeometry(-120, 3705.5f, 7680, 1530, 840);
     state.KeyboardType = kQwertyKeyboard;
     state.HoldScanOn = 1;
@@ -67,7 +61,7 @@ TEST_F(SettingsTest, WritesTheSixteenLinesOfTheCurrentState) {
 
 TEST_F(SettingsTest, WhatIsWrittenReadsBackToTheSameState) {
     ProgramState& state = program.State;
-    program.Main.Timer2.Interval = 2200;
+    program.Main.Timer2.SetInterval(2200);
     program.Main.SetDesignGeometry(-3000, 250, 8000, 2000, 1310);
     state.ScanOn = kTrue;
     state.PopUpOn = kTrue;
@@ -78,7 +72,7 @@ TEST_F(SettingsTest, WhatIsWrittenReadsBackToTheSameState) {
     state.FontMagnification = 1.6f;
     SaveSettings(program);
 
-    Program reborn{fake.Bundle};
+    Program reborn{services};  // the next start, on the same files
     reborn.State.WinDir = kSettingsDir;
     const SettingsValues values = ReadSettings(reborn);
 
@@ -93,20 +87,27 @@ TEST_F(SettingsTest, WhatIsWrittenReadsBackToTheSameState) {
     EXPECT_EQ(reborn.State.KeyboardType, kCustomKeyboard);
     EXPECT_EQ(reborn.State.HoldScanOn, 1);
     EXPECT_EQ(reborn.State.HoverInterval, 1234.5f);
-    EXPECT_EQ(reborn.Main.Timer1.Interval, 1234);  // half to the even neighbour
-    EXPECT_TRUE(reborn.Main.mnuHover.Checked);
+    EXPECT_EQ(reborn.Main.Timer1.Interval(), 1234);  // half to the even neighbour
+    EXPECT_TRUE(reborn.Main.mnuHover.Checked());
     EXPECT_EQ(reborn.State.HorizontalScans, 7);
     EXPECT_EQ(reborn.State.FontMagnification, 1.6f);
     EXPECT_TRUE(fake.Forms.Messages.empty());
 }
 
+// The window's place as a read gives it.
+struct WindowPlace {
+    std::int32_t Left = 0, Top = 0, Height = 0, Width = 0;
+};
+// The place of kSevenLines.
+constexpr WindowPlace kSavedPlace{.Left = 1035, .Top = 3705, .Height = 1530, .Width = 7680};
+
 // What one settings file gives, on a screen of 15360 x 11520 twips.
 struct ReadCase {
-    const char* Name;
-    std::string Contents;
-    SettingsOutcome Outcome;
-    std::string Failure = "";  // the description opening the "Sorry" message
-    std::int32_t Left = 0, Top = 0, Height = 0, Width = 0;
+    const char* Name = "";
+    std::string Contents{};
+    SettingsOutcome Outcome = SettingsOutcome::Read;
+    std::string Failure{};            // the description opening the "Sorry" message
+    WindowPlace Place = kSavedPlace;  // of a file that was read
     std::int16_t KeyboardType = 0;
     float HoverInterval = 0;
     int Timer1Interval = 5000;
@@ -132,96 +133,169 @@ std::vector<ReadCase> ReadCases() {
     using O = SettingsOutcome;
     const std::string twelve = Lines(With(kSevenLines, {"2", "0", "0", "0", "1.4"}));
     const std::string eof = "An unexpected end of the settings file";
+    const std::string notANumber = "A value that is not a number on line ";
+    const std::string outOfRange = "A value out of range on line ";
     return {
-        {"seven lines", Lines(kSevenLines), O::Read, "", 1035, 3705, 1530, 7680},
-        {"eight lines", Lines(With(kSevenLines, {"3"})), O::Read, "", 1035, 3705, 1530, 7680, 3},
-        {"ten lines with a hover dwell", Lines(With(kSevenLines, {"1", "0", "4500"})), O::Read, "",
-         1035, 3705, 1530, 7680, 1, 4500, 4500},
-        {"twelve lines", twelve, O::Read, "", 1035, 3705, 1530, 7680, 2, 0, 0, 0, 1.4f},
-        {"font factor 0", Lines(With(kSevenLines, {"0", "0", "0", "0", "0", "0", "0", "0", "0"})),
-         O::Read, "", 1035, 3705, 1530, 7680, 0, 0, 0},
-        {"six lines", Lines({"0", "-1", "0", "1035", "3705", "1530"}), O::Failed, eof},
-        {"empty file", "", O::Failed, eof},
-        {"last line without its line end", "0\r\n-1\r\n0\r\n1035\r\n3705\r\n1530\r\n7680", O::Read,
-         "", 1035, 3705, 1530, 7680},
-        {"line feeds only", Lines(kSevenLines, "\n"), O::Read, "", 1035, 3705, 1530, 7680},
-        {"lone carriage returns", Lines(kSevenLines, "\r"), O::Read, "", 1035, 3705, 1530, 7680},
-        {"blanks and commas", " 0 ,\t-1\r\n 0\r\n1035 ,3705,1530\r\n 7680 \r\n", O::Read, "", 1035,
-         3705, 1530, 7680},
-        {"reals and exponents", Lines({"0", "-1", "2.5e3", "2.5", "3.5", "1.5e3", "7.68E+3"}),
-         O::Read, "", 2, 4, 1500, 7680},
-        {"height below the least", Lines(Replacing(kSevenLines, 6, "500")), O::Read, "", 1035, 3705,
-         1440, 7680},
-        {"height above 0.9 of the screen", Lines(Replacing(kSevenLines, 6, "100000")), O::Read, "",
-         1035, 3705, 5760, 7680},
-        {"negative height", Lines(Replacing(kSevenLines, 6, "-3000")), O::Read, "", 1035, 3705,
-         1440, 7680},
-        {"width above the screen", Lines(Replacing(kSevenLines, 7, "20000")), O::Read, "", 1035,
-         3705, 1530, 15160},
-        {"reserved lines are never read", twelve + "junk\r\n\x01\x02\r\n", O::Read, "", 1035, 3705,
-         1530, 7680, 2, 0, 0, 0, 1.4f},
-        {"text in line 3", Lines(Replacing(kSevenLines, 3, "fast")), O::Failed,
-         "A value that is not a number on line 3"},
-        {"NaN", Lines(Replacing(kSevenLines, 4, "NaN")), O::Failed,
-         "A value that is not a number on line 4"},
-        {"blank line", Lines(Replacing(kSevenLines, 2, "  ")), O::Failed,
-         "A value that is not a number on line 2"},
-        {"digits then text", Lines(Replacing(kSevenLines, 5, "12abc")), O::Failed,
-         "A value that is not a number on line 5"},
-        {"a bare exponent", Lines(Replacing(kSevenLines, 5, "1e")), O::Failed,
-         "A value that is not a number on line 5"},
-        {"flag beyond 16 bits", Lines(Replacing(kSevenLines, 1, "40000")), O::Failed,
-         "A value out of range on line 1"},
-        {"left beyond 32 bits", Lines(Replacing(kSevenLines, 4, "3000000000")), O::Failed,
-         "A value out of range on line 4"},
-        {"1e999", Lines(Replacing(kSevenLines, 3, "1e999")), O::Failed,
-         "A value out of range on line 3"},
-        {"negative scan interval", Lines(Replacing(kSevenLines, 3, "-5")), O::Failed,
-         "A value out of range on line 3"},
-        {"zero width", Lines(Replacing(kSevenLines, 7, "0")), O::Failed,
-         "A value out of range on line 7"},
-        {"negative width", Lines(Replacing(kSevenLines, 7, "-7680")), O::Failed,
-         "A value out of range on line 7"},
-        {"a vanishing number is zero", Lines(Replacing(kSevenLines, 4, "1e-999")), O::Read, "", 0,
-         3705, 1530, 7680},
-        {"binary junk", std::string("\x7f\x45LF\0\0\x01\r\n\xff\xfe", 11), O::Failed,
-         "A value that is not a number on line 1"},
-        {"NUL bytes inside a number",
-         Lines(Replacing(kSevenLines, 4,
-                         std::string("10\0"
-                                     "35",
-                                     5))),
-         O::Failed, "A value that is not a number on line 4"},
-        {"damaged keyboard type keeps its value and reading goes on",
-         Lines(With(kSevenLines, {"abc", "0", "4500", "40000", "1.2"})), O::Read, "", 1035, 3705,
-         1530, 7680, 0, 4500, 4500, 0, 1.2f},
-        {"negative hover dwell keeps hover off", Lines(With(kSevenLines, {"0", "0", "-100"})),
-         O::Read, "", 1035, 3705, 1530, 7680, 0, 0, 0},
-        {"overflowing font factor keeps its value",
-         Lines(With(kSevenLines, {"0", "0", "0", "0", "1e39"})), O::Read, "", 1035, 3705, 1530,
-         7680, 0, 0, 0},
-        {"a number cut off by the read limit", std::string(kSettingsReadLimit + 10, '0') + "1\r\n",
-         O::Failed, "A value that is not a number on line 1"},
-        {"a valid file followed by ten megabytes", twelve + std::string(10'000'000, 'x'), O::Read,
-         "", 1035, 3705, 1530, 7680, 2, 0, 0, 0, 1.4f},
+        {.Name = "seven lines", .Contents = Lines(kSevenLines), .Outcome = O::Read},
+        {.Name = "eight lines",
+         .Contents = Lines(With(kSevenLines, {"3"})),
+         .Outcome = O::Read,
+         .KeyboardType = 3},
+        {.Name = "ten lines with a hover dwell",
+         .Contents = Lines(With(kSevenLines, {"1", "0", "4500"})),
+         .Outcome = O::Read,
+         .KeyboardType = 1,
+         .HoverInterval = 4500,
+         .Timer1Interval = 4500},
+        {.Name = "twelve lines",
+         .Contents = twelve,
+         .Outcome = O::Read,
+         .KeyboardType = 2,
+         .Timer1Interval = 0,
+         .FontMagnification = 1.4f},
+        {.Name = "font factor 0",
+         .Contents = Lines(With(kSevenLines, {"0", "0", "0", "0", "0", "0", "0", "0", "0"})),
+         .Outcome = O::Read,
+         .Timer1Interval = 0},
+        {.Name = "six lines",
+         .Contents = Lines({"0", "-1", "0", "1035", "3705", "1530"}),
+         .Outcome = O::Failed,
+         .Failure = eof},
+        {.Name = "empty file", .Contents = "", .Outcome = O::Failed, .Failure = eof},
+        {.Name = "last line without its line end",
+         .Contents = "0\r\n-1\r\n0\r\n1035\r\n3705\r\n1530\r\n7680",
+         .Outcome = O::Read},
+        {.Name = "line feeds only", .Contents = Lines(kSevenLines, "\n"), .Outcome = O::Read},
+        {.Name = "lone carriage returns", .Contents = Lines(kSevenLines, "\r"), .Outcome = O::Read},
+        {.Name = "blanks and commas",
+         .Contents = " 0 ,\t-1\r\n 0\r\n1035 ,3705,1530\r\n 7680 \r\n",
+         .Outcome = O::Read},
+        {.Name = "reals and exponents",
+         .Contents = Lines({"0", "-1", "2.5e3", "2.5", "3.5", "1.5e3", "7.68E+3"}),
+         .Outcome = O::Read,
+         .Place = {.Left = 2, .Top = 4, .Height = 1500, .Width = 7680}},
+        {.Name = "height below the least",
+         .Contents = Lines(Replacing(kSevenLines, 6, "500")),
+         .Outcome = O::Read,
+         .Place = {.Left = 1035, .Top = 3705, .Height = 1440, .Width = 7680}},
+        {.Name = "height above 0.9 of the screen",
+         .Contents = Lines(Replacing(kSevenLines, 6, "100000")),
+         .Outcome = O::Read,
+         .Place = {.Left = 1035, .Top = 3705, .Height = 5760, .Width = 7680}},
+        {.Name = "negative height",
+         .Contents = Lines(Replacing(kSevenLines, 6, "-3000")),
+         .Outcome = O::Read,
+         .Place = {.Left = 1035, .Top = 3705, .Height = 1440, .Width = 7680}},
+        {.Name = "width above the screen",
+         .Contents = Lines(Replacing(kSevenLines, 7, "20000")),
+         .Outcome = O::Read,
+         .Place = {.Left = 1035, .Top = 3705, .Height = 1530, .Width = 15160}},
+        {.Name = "reserved lines are never read",
+         .Contents = twelve + "junk\r\n\x01\x02\r\n",
+         .Outcome = O::Read,
+         .KeyboardType = 2,
+         .Timer1Interval = 0,
+         .FontMagnification = 1.4f},
+        {.Name = "text in line 3",
+         .Contents = Lines(Replacing(kSevenLines, 3, "fast")),
+         .Outcome = O::Failed,
+         .Failure = notANumber + "3"},
+        {.Name = "NaN",
+         .Contents = Lines(Replacing(kSevenLines, 4, "NaN")),
+         .Outcome = O::Failed,
+         .Failure = notANumber + "4"},
+        {.Name = "blank line",
+         .Contents = Lines(Replacing(kSevenLines, 2, "  ")),
+         .Outcome = O::Failed,
+         .Failure = notANumber + "2"},
+        {.Name = "digits then text",
+         .Contents = Lines(Replacing(kSevenLines, 5, "12abc")),
+         .Outcome = O::Failed,
+         .Failure = notANumber + "5"},
+        {.Name = "a bare exponent",
+         .Contents = Lines(Replacing(kSevenLines, 5, "1e")),
+         .Outcome = O::Failed,
+         .Failure = notANumber + "5"},
+        {.Name = "flag beyond 16 bits",
+         .Contents = Lines(Replacing(kSevenLines, 1, "40000")),
+         .Outcome = O::Failed,
+         .Failure = outOfRange + "1"},
+        {.Name = "left beyond 32 bits",
+         .Contents = Lines(Replacing(kSevenLines, 4, "3000000000")),
+         .Outcome = O::Failed,
+         .Failure = outOfRange + "4"},
+        {.Name = "1e999",
+         .Contents = Lines(Replacing(kSevenLines, 3, "1e999")),
+         .Outcome = O::Failed,
+         .Failure = outOfRange + "3"},
+        {.Name = "negative scan interval",
+         .Contents = Lines(Replacing(kSevenLines, 3, "-5")),
+         .Outcome = O::Failed,
+         .Failure = outOfRange + "3"},
+        {.Name = "zero width",
+         .Contents = Lines(Replacing(kSevenLines, 7, "0")),
+         .Outcome = O::Failed,
+         .Failure = outOfRange + "7"},
+        {.Name = "negative width",
+         .Contents = Lines(Replacing(kSevenLines, 7, "-7680")),
+         .Outcome = O::Failed,
+         .Failure = outOfRange + "7"},
+        {.Name = "a vanishing number is zero",
+         .Contents = Lines(Replacing(kSevenLines, 4, "1e-999")),
+         .Outcome = O::Read,
+         .Place = {.Left = 0, .Top = 3705, .Height = 1530, .Width = 7680}},
+        {.Name = "binary junk",
+         .Contents = std::string("\x7f\x45LF\0\0\x01\r\n\xff\xfe", 11),
+         .Outcome = O::Failed,
+         .Failure = notANumber + "1"},
+        {.Name = "NUL bytes inside a number",
+         .Contents = Lines(Replacing(kSevenLines, 4,
+                                     std::string("10\0"
+                                                 "35",
+                                                 5))),
+         .Outcome = O::Failed,
+         .Failure = notANumber + "4"},
+        {.Name = "damaged keyboard type keeps its value and reading goes on",
+         .Contents = Lines(With(kSevenLines, {"abc", "0", "4500", "40000", "1.2"})),
+         .Outcome = O::Read,
+         .HoverInterval = 4500,
+         .Timer1Interval = 4500,
+         .FontMagnification = 1.2f},
+        {.Name = "negative hover dwell keeps hover off",
+         .Contents = Lines(With(kSevenLines, {"0", "0", "-100"})),
+         .Outcome = O::Read,
+         .Timer1Interval = 0},
+        {.Name = "overflowing font factor keeps its value",
+         .Contents = Lines(With(kSevenLines, {"0", "0", "0", "0", "1e39"})),
+         .Outcome = O::Read,
+         .Timer1Interval = 0},
+        {.Name = "a number cut off by the read limit",
+         .Contents = std::string(kSettingsReadLimit + 10, '0') + "1\r\n",
+         .Outcome = O::Failed,
+         .Failure = notANumber + "1"},
+        {.Name = "a valid file followed by ten megabytes",
+         .Contents = twelve + std::string(10'000'000, 'x'),
+         .Outcome = O::Read,
+         .KeyboardType = 2,
+         .Timer1Interval = 0,
+         .FontMagnification = 1.4f},
     };
 }
 
 TEST_F(SettingsTest, EveryContentEndsInReadOrFailedWithItsMessage) {
     for (const ReadCase& c : ReadCases()) {
         SCOPED_TRACE(c.Name);
-        FakePlatform fresh;
-        fresh.Forms.ScreenSize = fake.Forms.ScreenSize;
-        Program p{fresh.Bundle};
-        p.State.WinDir = kSettingsDir;
-        fresh.Files.Files[kSettingsPath] = c.Contents;
+        FakeProgram fresh;
+        SetUpScreen(fresh);
+        Program& p = fresh.program;
+        fresh.fake.Files.Files[kSettingsPath] = c.Contents;
 
         const SettingsValues values = ReadSettings(p);
 
         EXPECT_EQ(values.Outcome, c.Outcome);
         if (c.Outcome == SettingsOutcome::Failed) {
-            ASSERT_EQ(fresh.Forms.Messages.size(), 1u);
-            const ShownMessage& box = fresh.Forms.Messages[0];
+            ASSERT_EQ(fresh.Messages().size(), 1u);
+            const ShownMessage& box = fresh.Messages()[0];
             EXPECT_EQ(box.Text, FailedMessage(c.Failure));
             EXPECT_EQ(box.Title, "Sorry");
             EXPECT_EQ(box.Buttons, MsgButtons::Ok);
@@ -230,16 +304,16 @@ TEST_F(SettingsTest, EveryContentEndsInReadOrFailedWithItsMessage) {
             EXPECT_EQ(values.PopUpFlag, kTrue);
             EXPECT_EQ(values.Width, 13824);  // 0.9 of the screen width
         } else {
-            EXPECT_TRUE(fresh.Forms.Messages.empty());
-            EXPECT_EQ(values.Left, c.Left);
-            EXPECT_EQ(values.Top, c.Top);
-            EXPECT_EQ(values.Height, c.Height);
-            EXPECT_EQ(values.Width, c.Width);
+            EXPECT_TRUE(fresh.Messages().empty());
+            EXPECT_EQ(values.Left, c.Place.Left);
+            EXPECT_EQ(values.Top, c.Place.Top);
+            EXPECT_EQ(values.Height, c.Place.Height);
+            EXPECT_EQ(values.Width, c.Place.Width);
         }
         EXPECT_EQ(p.State.KeyboardType, c.KeyboardType);
         EXPECT_EQ(p.State.HoverInterval, c.HoverInterval);
-        EXPECT_EQ(p.Main.Timer1.Interval, c.Timer1Interval);
-        EXPECT_EQ(p.Main.mnuHover.Checked, c.HoverInterval != 0);
+        EXPECT_EQ(p.Main.Timer1.Interval(), c.Timer1Interval);
+        EXPECT_EQ(p.Main.mnuHover.Checked(), c.HoverInterval != 0);
         EXPECT_EQ(p.State.HorizontalScans, c.HorizontalScans);
         EXPECT_EQ(p.State.FontMagnification, c.FontMagnification);
     }
@@ -283,13 +357,13 @@ TEST_F(SettingsTest, RandomDamageNeverBreaksTheRead) {
                     break;
             }
         }
-        FakePlatform fresh;
-        Program p{fresh.Bundle};
+        FakeProgram fresh;
+        Program& p = fresh.program;
         p.State.WinDir = kSettingsDir;
-        fresh.Files.Files[kSettingsPath] = contents;
+        fresh.fake.Files.Files[kSettingsPath] = contents;
         const SettingsValues values = ReadSettings(p);
         ASSERT_NE(values.Outcome, SettingsOutcome::NoFile);
-        ASSERT_EQ(fresh.Forms.Messages.size(), values.Outcome == SettingsOutcome::Failed ? 1u : 0u)
+        ASSERT_EQ(fresh.Messages().size(), values.Outcome == SettingsOutcome::Failed ? 1u : 0u)
             << "round " << round;
         ASSERT_NE(p.State.FontMagnification, 0);
         if (values.Outcome == SettingsOutcome::Read) {
@@ -332,19 +406,28 @@ TEST(FieldReader, TellsTheEndOfTheFileFromOtherFailuresAndConsumesFailedFields) 
 
 TEST(FieldReader, WholeNumbersRoundHalfToEvenAndMustFitTheirType) {
     struct Case {
-        const char* Text;
-        FieldError Error;
-        std::int16_t Value;
+        const char* Text = "";
+        FieldError Error = FieldError::None;
+        std::int16_t Value = 0;
     };
+    using E = FieldError;
     const Case cases[] = {
-        {"2.5", FieldError::None, 2},          {"3.5", FieldError::None, 4},
-        {"-2.5", FieldError::None, -2},        {"32767", FieldError::None, 32767},
-        {"-32768", FieldError::None, -32768},  {"32767.5", FieldError::OutOfRange, 0},
-        {"-32769", FieldError::OutOfRange, 0}, {"+12", FieldError::None, 12},
-        {".5", FieldError::None, 0},           {"5.", FieldError::None, 5},
-        {"-", FieldError::NotANumber, 0},      {".", FieldError::NotANumber, 0},
-        {"1 2", FieldError::NotANumber, 0},    {"0x10", FieldError::NotANumber, 0},
-        {"inf", FieldError::NotANumber, 0},    {"1e4", FieldError::None, 10000},
+        {.Text = "2.5", .Value = 2},
+        {.Text = "3.5", .Value = 4},
+        {.Text = "-2.5", .Value = -2},
+        {.Text = "32767", .Value = 32767},
+        {.Text = "-32768", .Value = -32768},
+        {.Text = "32767.5", .Error = E::OutOfRange},
+        {.Text = "-32769", .Error = E::OutOfRange},
+        {.Text = "+12", .Value = 12},
+        {.Text = ".5", .Value = 0},
+        {.Text = "5.", .Value = 5},
+        {.Text = "-", .Error = E::NotANumber},
+        {.Text = ".", .Error = E::NotANumber},
+        {.Text = "1 2", .Error = E::NotANumber},
+        {.Text = "0x10", .Error = E::NotANumber},
+        {.Text = "inf", .Error = E::NotANumber},
+        {.Text = "1e4", .Value = 10000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -356,4 +439,4 @@ TEST(FieldReader, WholeNumbersRoundHalfToEvenAndMustFitTheirType) {
 }
 
 }  // namespace
-}  // namespace quovel
+}  // namespace quovel::testing

@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "app/startup.h"
+#include "core/center_form.h"
 #include "core/settings.h"
-#include "core/startup.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/numeric.h"
+#include "program_fixture.h"
 
-namespace quovel {
+namespace quovel::testing {
 namespace {
 
 const std::string kSettingsPath = std::string("/home/user/.config/quovel/") + kSettingsFileName;
@@ -36,19 +34,16 @@ std::vector<std::string> FileLines(const std::string& text) {
 }
 
 // A screen of 1024 x 768 pixels at 15 twips per pixel.
-class StartupTest : public ::testing::Test {
+constexpr ScreenInfo kScreen{15360, 11520, 15};
+
+class StartupTest : public ProgramTest {
   protected:
-    StartupTest() {
-        fake.Forms.ScreenSize = {15360, 11520, 15};
-        WireQuovelM(program);
-    }
+    StartupTest() { fake.Forms.ScreenSize = kScreen; }
 
     void SavedFile(const std::vector<std::string>& lines) {
         fake.Files.Files[kSettingsPath] = Lines(lines);
     }
 
-    FakePlatform fake;
-    Program program{fake.Bundle};
     QuovelM& m = program.Main;
 };
 
@@ -68,7 +63,7 @@ TEST_F(StartupTest, ASecondCopyIsRefusedWithoutTouchingAnything) {
     EXPECT_TRUE(fake.Forms.Ended);
     EXPECT_EQ(fake.Files.Writes, 0);
     EXPECT_EQ(fake.Files.Files, before);
-    EXPECT_FALSE(m.Timer3.Enabled);
+    EXPECT_FALSE(m.Timer3.Enabled());
     EXPECT_FALSE(m.KeyButton.Exists(1));
 }
 
@@ -83,7 +78,7 @@ TEST_F(StartupTest, NoSettingsDirectoryEndsTheProgramWithTheAlert) {
     EXPECT_EQ(fake.Forms.Messages[0].Icon, MsgIcon::Exclamation);
     EXPECT_TRUE(program.Ended);
     EXPECT_EQ(fake.Files.Writes, 0);
-    EXPECT_FALSE(m.Timer3.Enabled);
+    EXPECT_FALSE(m.Timer3.Enabled());
 }
 
 TEST_F(StartupTest, FirstStartTakesTheDefaultPlaceAndWritesTheFile) {
@@ -98,95 +93,125 @@ TEST_F(StartupTest, FirstStartTakesTheDefaultPlaceAndWritesTheFile) {
     EXPECT_EQ(m.Left(), 768);
     EXPECT_EQ(m.Top(), 4995);
     EXPECT_EQ(program.State.PopUpOn, kTrue);
-    EXPECT_TRUE(m.PopUpCom.Checked);
+    EXPECT_TRUE(m.PopUpCom.Checked());
     EXPECT_TRUE(fake.Forms.Topmost.at(&m));
     EXPECT_EQ(program.State.ScanOn, kFalse);
-    EXPECT_FALSE(m.ScanCom.Checked);
-    EXPECT_FALSE(m.Text1.Visible);
-    EXPECT_FALSE(m.mnuHover.Checked);
+    EXPECT_FALSE(m.ScanCom.Checked());
+    EXPECT_FALSE(m.Text1.Visible());
+    EXPECT_FALSE(m.mnuHover.Checked());
     EXPECT_EQ(program.State.KeyboardType, kFullKeyboard);
-    EXPECT_TRUE(m.mnuFullKeyboard.Checked);
+    EXPECT_TRUE(m.mnuFullKeyboard.Checked());
     EXPECT_EQ(program.State.FontMagnification, 1);
-    EXPECT_TRUE(m.mnuFM1.Checked);
-    EXPECT_FALSE(m.mnuCustom.Enabled);  // no custom keyboard yet
+    EXPECT_TRUE(m.mnuFM1.Checked());
+    EXPECT_FALSE(m.mnuCustom.Enabled());  // no custom keyboard yet
     EXPECT_EQ(program.State.RowScanOn, kTrue);
-    EXPECT_EQ(m.Text1.Text, m.KeyButton[0].Caption);
-    EXPECT_EQ(m.Text1.Width, 290);
-    EXPECT_EQ(m.Text1.Height, 300);
-    EXPECT_FALSE(m.Timer2.Enabled);
-    EXPECT_EQ(m.Timer2.Interval, 0);
-    EXPECT_TRUE(m.Timer3.Enabled);
-    EXPECT_FALSE(m.Timer1.Enabled);
+    EXPECT_EQ(m.Text1.Text(), m.KeyButton[0].Caption());
+    EXPECT_EQ(m.Text1.Width(), 290);
+    EXPECT_EQ(m.Text1.Height(), 300);
+    EXPECT_FALSE(m.Timer2.Enabled());
+    EXPECT_EQ(m.Timer2.Interval(), 0);
+    EXPECT_TRUE(m.Timer3.Enabled());
+    EXPECT_FALSE(m.Timer1.Enabled());
     EXPECT_EQ(program.State.Restoring, kFalse);
     ASSERT_EQ(fake.Files.Files.count(kSettingsPath), 1u);
     EXPECT_EQ(fake.Files.Files.at(kSettingsPath), SettingsText(program));
 }
 
+// A window's place and size in twips.
+struct Place {
+    float Left = 0, Top = 0, Height = 0, Width = 0;
+};
+
 // The saved place, after the limits and the off-screen tests (width / 2 = half the window).
 struct PlaceCase {
-    const char* Name;
-    std::int32_t Left, Top, Height, Width;
-    float WantLeft, WantTop, WantHeight, WantWidth;
+    const char* Name = "";
+    Place Saved{};
+    Place Want{};
 };
 
 TEST_F(StartupTest, TheSavedPlaceComesBackWithinTheLimits) {
+    // Where CenterForm puts a window of 7680 x 1530 on this screen.
+    constexpr Place kCentred{.Left = 3840, .Top = 4995, .Height = 1530, .Width = 7680};
     const PlaceCase cases[] = {
-        {"as saved", 1035, 3705, 1530, 7680, 1035, 3705, 1530, 7680},
-        {"too low a height", 1035, 3705, 500, 7680, 1035, 3705, 1440, 7680},
-        {"higher than 0.9 of the screen", 1035, 700, 11000, 7680, 1035, 700, 5760, 7680},
-        {"wider than the screen", 0, 3705, 1530, 20000, 0, 3705, 1530, 15160},
-        {"more than half left of the screen", -5000, 3705, 1530, 8000, 3680, 4995, 1530, 8000},
-        {"less than half left of the screen", -3000, 3705, 1530, 8000, -3000, 3705, 1530, 8000},
-        {"above the screen", 1035, -1, 1530, 7680, 3840, 4995, 1530, 7680},
-        {"more than half right of the screen", 11521, 3705, 1530, 7680, 3840, 4995, 1530, 7680},
-        {"half right of the screen", 11520, 3705, 1530, 7680, 11520, 3705, 1530, 7680},
-        {"top below 0.9 of the screen", 1035, 10369, 1530, 7680, 3840, 4995, 1530, 7680},
-        {"top at 0.9 of the screen", 1035, 10368, 1530, 7680, 1035, 10368, 1530, 7680},
+        {.Name = "as saved",
+         .Saved = {.Left = 1035, .Top = 3705, .Height = 1530, .Width = 7680},
+         .Want = {.Left = 1035, .Top = 3705, .Height = 1530, .Width = 7680}},
+        {.Name = "too low a height",
+         .Saved = {.Left = 1035, .Top = 3705, .Height = 500, .Width = 7680},
+         .Want = {.Left = 1035, .Top = 3705, .Height = 1440, .Width = 7680}},
+        {.Name = "higher than 0.9 of the screen",
+         .Saved = {.Left = 1035, .Top = 700, .Height = 11000, .Width = 7680},
+         .Want = {.Left = 1035, .Top = 700, .Height = 5760, .Width = 7680}},
+        {.Name = "wider than the screen",
+         .Saved = {.Left = 0, .Top = 3705, .Height = 1530, .Width = 20000},
+         .Want = {.Left = 0, .Top = 3705, .Height = 1530, .Width = 15160}},
+        {.Name = "more than half left of the screen",
+         .Saved = {.Left = -5000, .Top = 3705, .Height = 1530, .Width = 8000},
+         .Want = {.Left = 3680, .Top = 4995, .Height = 1530, .Width = 8000}},
+        {.Name = "less than half left of the screen",
+         .Saved = {.Left = -3000, .Top = 3705, .Height = 1530, .Width = 8000},
+         .Want = {.Left = -3000, .Top = 3705, .Height = 1530, .Width = 8000}},
+        {.Name = "above the screen",
+         .Saved = {.Left = 1035, .Top = -1, .Height = 1530, .Width = 7680},
+         .Want = kCentred},
+        {.Name = "more than half right of the screen",
+         .Saved = {.Left = 11521, .Top = 3705, .Height = 1530, .Width = 7680},
+         .Want = kCentred},
+        {.Name = "half right of the screen",
+         .Saved = {.Left = 11520, .Top = 3705, .Height = 1530, .Width = 7680},
+         .Want = {.Left = 11520, .Top = 3705, .Height = 1530, .Width = 7680}},
+        {.Name = "top below 0.9 of the screen",
+         .Saved = {.Left = 1035, .Top = 10369, .Height = 1530, .Width = 7680},
+         .Want = kCentred},
+        {.Name = "top at 0.9 of the screen",
+         .Saved = {.Left = 1035, .Top = 10368, .Height = 1530, .Width = 7680},
+         .Want = {.Left = 1035, .Top = 10368, .Height = 1530, .Width = 7680}},
     };
+    const auto text = [](float twips) { return std::to_string(static_cast<int>(twips)); };
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        FakePlatform fresh;
-        fresh.Forms.ScreenSize = fake.Forms.ScreenSize;
-        Program p{fresh.Bundle};
-        WireQuovelM(p);
-        fresh.Files.Files[kSettingsPath] =
-            Lines({"0", "-1", "2500.5", std::to_string(c.Left), std::to_string(c.Top),
-                   std::to_string(c.Height), std::to_string(c.Width), "3"});
+        FakeProgram fresh;
+        fresh.fake.Forms.ScreenSize = kScreen;
+        Program& p = fresh.program;
+        fresh.fake.Files.Files[kSettingsPath] =
+            Lines({"0", "-1", "2500.5", text(c.Saved.Left), text(c.Saved.Top), text(c.Saved.Height),
+                   text(c.Saved.Width), "3"});
 
         Load(p);
 
-        EXPECT_EQ(p.Main.Left(), c.WantLeft);
-        EXPECT_EQ(p.Main.Top(), c.WantTop);
-        EXPECT_EQ(p.Main.Height(), c.WantHeight);
-        EXPECT_EQ(p.Main.Width(), c.WantWidth);
-        EXPECT_EQ(p.Main.Timer2.Interval, 2500);
+        EXPECT_EQ(p.Main.Left(), c.Want.Left);
+        EXPECT_EQ(p.Main.Top(), c.Want.Top);
+        EXPECT_EQ(p.Main.Height(), c.Want.Height);
+        EXPECT_EQ(p.Main.Width(), c.Want.Width);
+        EXPECT_EQ(p.Main.Timer2.Interval(), 2500);
         EXPECT_EQ(p.State.KeyboardType, kQwertyKeyboard);
-        EXPECT_TRUE(p.Main.mnuQWERTYKeyboard.Checked);
+        EXPECT_TRUE(p.Main.mnuQWERTYKeyboard.Checked());
         EXPECT_EQ(p.State.Restoring, kFalse);
-        EXPECT_GE(fresh.Forms.Refreshes, 1);
+        EXPECT_GE(fresh.fake.Forms.Refreshes, 1);
         // Restoring kept every arrangement of the half-applied place from being written.
-        EXPECT_EQ(fresh.Files.Writes, 0);
-        EXPECT_TRUE(fresh.Forms.Messages.empty());
+        EXPECT_EQ(fresh.SettingsWrites(), 0);
+        EXPECT_TRUE(fresh.Messages().empty());
     }
 }
 
 TEST_F(StartupTest, TheSavedFlagsSwitchScanningAndPopUp) {
     struct Case {
-        const char* Scan;
-        const char* PopUp;
-        bool ScanOn, PopUpOn;
+        const char* Scan = "";
+        const char* PopUp = "";
+        bool ScanOn = false, PopUpOn = false;
     };
-    const Case cases[] = {{"-1", "0", true, false},
-                          {"0", "-1", false, true},
-                          {"1", "1", true, true},
-                          {"0", "0", false, false}};
+    const Case cases[] = {
+        {.Scan = "-1", .PopUp = "0", .ScanOn = true, .PopUpOn = false},
+        {.Scan = "0", .PopUp = "-1", .ScanOn = false, .PopUpOn = true},
+        {.Scan = "1", .PopUp = "1", .ScanOn = true, .PopUpOn = true},
+        {.Scan = "0", .PopUp = "0", .ScanOn = false, .PopUpOn = false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Scan) + " " + c.PopUp);
-        FakePlatform fresh;
-        Program p{fresh.Bundle};
-        WireQuovelM(p);
-        p.State.DialogTarget = 2;
-        fresh.Files.Files[kSettingsPath] =
+        FakeProgram fresh;
+        Program& p = fresh.program;
+        p.State.DialogTarget = kScanDialogTakesKeys;
+        fresh.fake.Files.Files[kSettingsPath] =
             Lines({c.Scan, c.PopUp, "1200", "1035", "3705", "1530", "7680"});
 
         Load(p);
@@ -194,14 +219,14 @@ TEST_F(StartupTest, TheSavedFlagsSwitchScanningAndPopUp) {
         // Any non-zero flag comes back as -1, so that the toggling commands can turn it off.
         EXPECT_EQ(p.State.ScanOn, ToFlag(c.ScanOn));
         EXPECT_EQ(p.State.PopUpOn, ToFlag(c.PopUpOn));
-        EXPECT_EQ(p.Main.ScanCom.Checked, c.ScanOn);
-        EXPECT_EQ(p.Main.Text1.Visible, c.ScanOn);
-        EXPECT_EQ(p.State.DialogTarget, c.ScanOn ? 0 : 2);
-        EXPECT_EQ(p.Main.Timer2.Enabled, c.ScanOn);
-        EXPECT_EQ(p.Main.Timer2.Interval, 1200);
-        EXPECT_EQ(p.Main.PopUpCom.Checked, c.PopUpOn);
-        EXPECT_EQ(fresh.Forms.Topmost.at(&p.Main), c.PopUpOn);
-        EXPECT_TRUE(p.Main.Timer3.Enabled);
+        EXPECT_EQ(p.Main.ScanCom.Checked(), c.ScanOn);
+        EXPECT_EQ(p.Main.Text1.Visible(), c.ScanOn);
+        EXPECT_EQ(p.State.DialogTarget, c.ScanOn ? kNoDialogTakesKeys : kScanDialogTakesKeys);
+        EXPECT_EQ(p.Main.Timer2.Enabled(), c.ScanOn);
+        EXPECT_EQ(p.Main.Timer2.Interval(), 1200);
+        EXPECT_EQ(p.Main.PopUpCom.Checked(), c.PopUpOn);
+        EXPECT_EQ(fresh.fake.Forms.Topmost.at(&p.Main), c.PopUpOn);
+        EXPECT_TRUE(p.Main.Timer3.Enabled());
     }
 }
 
@@ -217,7 +242,7 @@ TEST_F(StartupTest, ADamagedFileIsReportedAndReplacedByAWholeOne) {
     EXPECT_EQ(m.Width(), 13824);
     EXPECT_EQ(m.Height(), 1530);
     EXPECT_EQ(m.Left(), 768);
-    EXPECT_FALSE(m.mnuCustom.Enabled);
+    EXPECT_FALSE(m.mnuCustom.Enabled());
     const std::vector<std::string> written = FileLines(fake.Files.Files.at(kSettingsPath));
     ASSERT_EQ(written.size(), 16u);
     EXPECT_EQ(fake.Files.Files.at(kSettingsPath), SettingsText(program));
@@ -227,13 +252,12 @@ TEST_F(StartupTest, ADamagedFileIsReportedAndReplacedByAWholeOne) {
 TEST_F(StartupTest, AFailingStepIsSkippedAndStartUpGoesOn) {
     for (const bool saved : {false, true}) {
         SCOPED_TRACE(saved ? "saved place" : "default place");
-        FakePlatform fresh;
-        Program p{fresh.Bundle};
-        WireQuovelM(p);
+        FakeProgram fresh;
+        Program& p = fresh.program;
         if (saved)
-            fresh.Files.Files[kSettingsPath] =
+            fresh.fake.Files.Files[kSettingsPath] =
                 Lines({"-1", "-1", "900", "1035", "3705", "1530", "7680"});
-        fresh.Forms.Constrain = [](float&, float&) {
+        fresh.fake.Forms.Constrain = [](float&, float&) {
             throw std::out_of_range("the window system refused the size");
         };
 
@@ -241,11 +265,11 @@ TEST_F(StartupTest, AFailingStepIsSkippedAndStartUpGoesOn) {
 
         EXPECT_FALSE(p.Ended);
         EXPECT_EQ(p.State.Restoring, kFalse);
-        EXPECT_TRUE(p.Main.Timer3.Enabled);
-        EXPECT_EQ(p.Main.Timer2.Enabled, saved);
-        EXPECT_EQ(p.Main.Timer2.Interval, saved ? 900 : 0);
-        EXPECT_TRUE(p.Main.PopUpCom.Checked);
-        EXPECT_EQ(fresh.Files.Files.count(kSettingsPath), 1u);
+        EXPECT_TRUE(p.Main.Timer3.Enabled());
+        EXPECT_EQ(p.Main.Timer2.Enabled(), saved);
+        EXPECT_EQ(p.Main.Timer2.Interval(), saved ? 900 : 0);
+        EXPECT_TRUE(p.Main.PopUpCom.Checked());
+        EXPECT_EQ(fresh.fake.Files.Files.count(kSettingsPath), 1u);
     }
 }
 
@@ -259,27 +283,51 @@ TEST_F(StartupTest, AFileThatCannotBeWrittenLeavesAWorkingKeyboard) {
     EXPECT_TRUE(fake.Files.Files.empty());
     EXPECT_TRUE(fake.Forms.Messages.empty());
     EXPECT_FALSE(program.Ended);
-    EXPECT_TRUE(m.Timer3.Enabled);
+    EXPECT_TRUE(m.Timer3.Enabled());
     EXPECT_EQ(m.Width(), 9000);
 }
 
 TEST_F(StartupTest, CenterFormRoundsHalfToEvenAndKeepsTheFormOnScreen) {
     struct Case {
-        float ScreenWidth, ScreenHeight, Width, Height, WantLeft, WantTop;
+        const char* What = "";
+        float ScreenWidth = 15360, ScreenHeight = 11520;
+        float Width = 0, Height = 0, WantLeft = 0, WantTop = 0;
     };
     const Case cases[] = {
-        {15360, 11520, 7681, 1530, 3840, 4995},      // 3839.5 goes to the even neighbour
-        {15360, 11520, 7679, 1531, 3840, 4994},      // 3840.5 and 4994.5 likewise
-        {15360, 11520, 20000, 1530, 0, 4995},        // wider than the screen
-        {15360, 11520, 7680, 30000, 3840, 0},        // higher than the screen
-        {200000, 120000, 1000, 1000, 99500, 59500},  // beyond 16-bit twips
+        {.What = "3839.5 goes to the even neighbour",
+         .Width = 7681,
+         .Height = 1530,
+         .WantLeft = 3840,
+         .WantTop = 4995},
+        {.What = "3840.5 and 4994.5 likewise",
+         .Width = 7679,
+         .Height = 1531,
+         .WantLeft = 3840,
+         .WantTop = 4994},
+        {.What = "wider than the screen",
+         .Width = 20000,
+         .Height = 1530,
+         .WantLeft = 0,
+         .WantTop = 4995},
+        {.What = "higher than the screen",
+         .Width = 7680,
+         .Height = 30000,
+         .WantLeft = 3840,
+         .WantTop = 0},
+        {.What = "beyond 16-bit twips",
+         .ScreenWidth = 200000,
+         .ScreenHeight = 120000,
+         .Width = 1000,
+         .Height = 1000,
+         .WantLeft = 99500,
+         .WantTop = 59500},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Width);
+        SCOPED_TRACE(c.What);
         fake.Forms.ScreenSize = {c.ScreenWidth, c.ScreenHeight, 15};
         FormModel form("Probe");
         form.SetDesignGeometry(123, 456, c.Width, c.Height, c.Height);
-        CenterForm(program, form);
+        CenterForm(fake.Forms, form);
         EXPECT_EQ(form.Left(), c.WantLeft);
         EXPECT_EQ(form.Top(), c.WantTop);
         EXPECT_EQ(form.Width(), c.Width);
@@ -302,51 +350,10 @@ TEST_F(StartupTest, ExitWritesTheFileOnceAndNothingRunsAfterIt) {
     EXPECT_EQ(FileLines(fake.Files.Files.at(kSettingsPath)).at(3), "-120");
 }
 
-// A window system that shows a minimised window as a small icon far off the screen, as
-// some do, and gives back the normal place when the window is restored.
-class IconifyingToolkit final : public Toolkit {
-  public:
-    explicit IconifyingToolkit(FakeToolkit& inner) : m_inner(inner) {}
-    MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
-                         MsgIcon icon) override {
-        return m_inner.MessageBox(text, title, buttons, icon);
-    }
-    void ProcessEvents() override { m_inner.ProcessEvents(); }
-    void EndProgram() override { m_inner.EndProgram(); }
-    ScreenInfo Screen() override { return m_inner.Screen(); }
-    void ApplyGeometry(FormModel& form, float left, float top, float width, float height) override {
-        m_inner.ApplyGeometry(form, left, top, width, height);
-    }
-    void ApplyState(FormModel& form, WindowState state) override {
-        const WindowState was = form.State();
-        form.ReportState(state);
-        if (state == WindowState::Minimised && was != WindowState::Minimised) {
-            m_normal = {form.Left(), form.Top(), form.Width(), form.Height(), form.ScaleHeight()};
-            form.ReportGeometry(-32000, -32000, 2400, 450, 0);
-        } else if (state == WindowState::Normal && was == WindowState::Minimised) {
-            form.ReportGeometry(m_normal[0], m_normal[1], m_normal[2], m_normal[3], m_normal[4]);
-        }
-    }
-    void ApplyVisible(FormModel& form, bool visible) override {
-        m_inner.ApplyVisible(form, visible);
-    }
-    void SetTopmost(FormModel& form, bool topmost) override { m_inner.SetTopmost(form, topmost); }
-    WindowHandle Handle(const FormModel& form) override { return m_inner.Handle(form); }
-    void Refresh(FormModel& form) override { m_inner.Refresh(form); }
-    void SetFocus(TextBoxModel& box) override { m_inner.SetFocus(box); }
-    void SetFocus(ButtonArray& buttons, int index) override { m_inner.SetFocus(buttons, index); }
+using Unload = ProgramTest;
 
-  private:
-    FakeToolkit& m_inner;
-    std::array<float, 5> m_normal{};
-};
-
-TEST(Unload, ClosingAMinimisedKeyboardSavesTheNormalWindow) {
-    FakePlatform fake;
-    IconifyingToolkit toolkit(fake.Forms);
-    Services services{toolkit, fake.Windows, fake.Keys, fake.Files, fake.Time, fake.Instance};
-    Program program{services};
-    WireQuovelM(program);
+TEST_F(Unload, ClosingAMinimisedKeyboardSavesTheNormalWindow) {
+    fake.Forms.MinimisedAsIcon = true;
     Load(program);
     QuovelM& m = program.Main;
     m.SetLeft(2000);
@@ -369,4 +376,4 @@ TEST(Unload, ClosingAMinimisedKeyboardSavesTheNormalWindow) {
 }
 
 }  // namespace
-}  // namespace quovel
+}  // namespace quovel::testing

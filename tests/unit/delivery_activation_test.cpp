@@ -2,77 +2,97 @@
 
 #include "delivery/activation.h"
 #include "delivery/tracking.h"
-#include "delivery_fixture.h"
 #include "platform/keystring.h"
+#include "program_fixture.h"
 
 namespace quovel::testing {
 namespace {
 
+// The keyboard with the editor connected.
+class DeliveryTest : public ProgramTest {
+  protected:
+    DeliveryTest() { ConnectEditor(); }
+};
+
 using MakeKeyStringTest = DeliveryTest;
 
+std::string UnableToAddress(const std::string& title) {
+    return "Quovel is unable to address " + title +
+           " window. Suggest you send to this window through an intermediary program, such as "
+           "Notepad.";
+}
+
 TEST_F(MakeKeyStringTest, TurnsCaptionsAndArmedModifiersIntoKeyStrings) {
+    // The modifiers armed before the key.
+    struct Armed {
+        bool Shift = false, Ctrl = false, Alt = false;
+    };
     struct Case {
-        std::string caption;
-        bool shift, ctrl, alt;
-        std::string want;
+        std::string Caption{};
+        Armed Before{};
+        std::string Want{};
     };
     const Case cases[] = {
-        {"a", false, false, false, "a"},
-        {"Z", false, false, false, "Z"},
-        {" ", false, false, false, " "},
-        {"é", false, false, false, "é"},
-        {"&&", false, false, false, "&"},
-        {"&", false, false, false, "&"},
-        {"~", false, false, false, "{~}"},
-        {"+", false, false, false, "{+}"},
-        {"^", false, false, false, "{^}"},
-        {"%", false, false, false, "{%}"},
-        {"(", false, false, false, "{(}"},
-        {")", false, false, false, "{)}"},
-        {"[", false, false, false, "{[}"},
-        {"]", false, false, false, "{]}"},
-        {"{", false, false, false, "{{}"},
-        {"}", false, false, false, "{}}"},
-        {"Enter", false, false, false, "{ENTER}"},
-        {"BkSp", false, false, false, "{BKSP}"},
-        {"Tab", false, false, false, "{TAB}"},
-        {"Del", false, false, false, "{DEL}"},
-        {"Esc", false, false, false, "{ESC}"},
-        {"Up", false, false, false, "{UP}"},
-        {"PgDn", false, false, false, "{PGDN}"},
-        {"Ins", false, false, false, "{INSERT}"},
-        {"Break", false, false, false, "{BREAK}"},
-        {"F4", false, false, false, "{F4}"},
-        {"F12", false, false, false, "{F12}"},
-        {"Sh+Tab", false, false, false, "+{TAB}"},
-        {"Sh+Ins", false, false, false, "+{INSERT}"},
-        {"Alt+F4", false, false, false, "%{F4}"},
-        {"Ctr+&&", false, false, false, "^&"},
-        {"1", true, false, false, "+1"},
-        {"a", true, true, false, "^+a"},
-        {"Ctr+Enter", false, false, true, "^%{ENTER}"},
-        {"Alt+x", false, false, true, "%%x"},
-        {"Alt+Ctr+Sh+q", true, true, true, "+^%%^+q"},
-        {"Home", true, true, true, "%^+{HOME}"},
+        {.Caption = "a", .Want = "a"},
+        {.Caption = "Z", .Want = "Z"},
+        {.Caption = " ", .Want = " "},
+        {.Caption = "é", .Want = "é"},
+        {.Caption = "&&", .Want = "&"},
+        {.Caption = "&", .Want = "&"},
+        {.Caption = "~", .Want = "{~}"},
+        {.Caption = "+", .Want = "{+}"},
+        {.Caption = "^", .Want = "{^}"},
+        {.Caption = "%", .Want = "{%}"},
+        {.Caption = "(", .Want = "{(}"},
+        {.Caption = ")", .Want = "{)}"},
+        {.Caption = "[", .Want = "{[}"},
+        {.Caption = "]", .Want = "{]}"},
+        {.Caption = "{", .Want = "{{}"},
+        {.Caption = "}", .Want = "{}}"},
+        {.Caption = "Enter", .Want = "{ENTER}"},
+        {.Caption = "BkSp", .Want = "{BKSP}"},
+        {.Caption = "Tab", .Want = "{TAB}"},
+        {.Caption = "Del", .Want = "{DEL}"},
+        {.Caption = "Esc", .Want = "{ESC}"},
+        {.Caption = "Up", .Want = "{UP}"},
+        {.Caption = "PgDn", .Want = "{PGDN}"},
+        {.Caption = "Ins", .Want = "{INSERT}"},
+        {.Caption = "Break", .Want = "{BREAK}"},
+        {.Caption = "F4", .Want = "{F4}"},
+        {.Caption = "F12", .Want = "{F12}"},
+        {.Caption = "Sh+Tab", .Want = "+{TAB}"},
+        {.Caption = "Sh+Ins", .Want = "+{INSERT}"},
+        {.Caption = "Alt+F4", .Want = "%{F4}"},
+        {.Caption = "Ctr+&&", .Want = "^&"},
+        {.Caption = "1", .Before = {.Shift = true}, .Want = "+1"},
+        {.Caption = "a", .Before = {.Shift = true, .Ctrl = true}, .Want = "^+a"},
+        {.Caption = "Ctr+Enter", .Before = {.Alt = true}, .Want = "^%{ENTER}"},
+        {.Caption = "Alt+x", .Before = {.Alt = true}, .Want = "%%x"},
+        {.Caption = "Alt+Ctr+Sh+q",
+         .Before = {.Shift = true, .Ctrl = true, .Alt = true},
+         .Want = "+^%%^+q"},
+        {.Caption = "Home",
+         .Before = {.Shift = true, .Ctrl = true, .Alt = true},
+         .Want = "%^+{HOME}"},
         // The prefixes are taken in the order Alt, Ctr, Sh only.
-        {"Ctr+Alt+x", false, false, false, "^{ALT+X}"},
+        {.Caption = "Ctr+Alt+x", .Want = "^{ALT+X}"},
         // Upper case is ASCII upper case.
-        {"éa", false, false, false, "{éA}"},
-        {"", false, false, false, "{}"},
-        {"Sh+", false, false, false, "+{}"},
+        {.Caption = "éa", .Want = "{éA}"},
+        {.Caption = "", .Want = "{}"},
+        {.Caption = "Sh+", .Want = "+{}"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.caption);
-        if (c.shift) ToggleShift(program);
-        if (c.ctrl) ToggleCtrl(program);
-        if (c.alt) ToggleAlt(program);
-        EXPECT_EQ(MakeKeyString(program, c.caption), c.want);
+        SCOPED_TRACE(c.Caption);
+        if (c.Before.Shift) ToggleShift(program);
+        if (c.Before.Ctrl) ToggleCtrl(program);
+        if (c.Before.Alt) ToggleAlt(program);
+        EXPECT_EQ(MakeKeyString(program, c.Caption), c.Want);
         EXPECT_EQ(program.State.ShiftOn, kFalse);
         EXPECT_EQ(program.State.CtrlOn, kFalse);
         EXPECT_EQ(program.State.AltOn, kFalse);
-        EXPECT_EQ(program.Main.ShiftCom.Caption, "Shift ");
-        EXPECT_EQ(program.Main.CtrlCom.Caption, "Ctrl ");
-        EXPECT_EQ(program.Main.AltCom.Caption, "Alt ");
+        EXPECT_EQ(program.Main.ShiftCom.Caption(), "Shift ");
+        EXPECT_EQ(program.Main.CtrlCom.Caption(), "Ctrl ");
+        EXPECT_EQ(program.Main.AltCom.Caption(), "Alt ");
     }
 }
 
@@ -93,13 +113,13 @@ TEST_F(DeliveryTest, ModifierCommandsArmAndDisarmWithTheirCaptions) {
     ToggleCtrl(program);
     ToggleAlt(program);
     EXPECT_EQ(program.State.ShiftOn, kTrue);
-    EXPECT_EQ(program.Main.ShiftCom.Caption, "Shift*");
-    EXPECT_EQ(program.Main.CtrlCom.Caption, "Ctrl*");
-    EXPECT_EQ(program.Main.AltCom.Caption, "Alt*");
+    EXPECT_EQ(program.Main.ShiftCom.Caption(), "Shift*");
+    EXPECT_EQ(program.Main.CtrlCom.Caption(), "Ctrl*");
+    EXPECT_EQ(program.Main.AltCom.Caption(), "Alt*");
     EXPECT_TRUE(Sent().empty()) << "arming types nothing";
     ToggleCtrl(program);
     EXPECT_EQ(program.State.CtrlOn, kFalse);
-    EXPECT_EQ(program.Main.CtrlCom.Caption, "Ctrl ");
+    EXPECT_EQ(program.Main.CtrlCom.Caption(), "Ctrl ");
 }
 
 TEST_F(DeliveryTest, AClickTypesTheKeyBetweenActivationsOfTheTarget) {
@@ -116,24 +136,24 @@ TEST_F(DeliveryTest, AClickTypesTheKeyBetweenActivationsOfTheTarget) {
     ASSERT_EQ(sender.Moments.size(), 1u);
     EXPECT_EQ(sender.Moments[0].WindowCallsBefore, 4u) << "sent after the second activation";
     EXPECT_FALSE(sender.Moments[0].TrackingTimerOn) << "Timer3 is off while a key is delivered";
-    EXPECT_TRUE(program.Main.Timer3.Enabled);
+    EXPECT_TRUE(program.Main.Timer3.Enabled());
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(program.Main.ShiftCom.Caption, "Shift ");
+    EXPECT_EQ(program.Main.ShiftCom.Caption(), "Shift ");
 }
 
 TEST_F(DeliveryTest, TrackingRunsAgainAfterEveryDelivery) {
     // The hover dialog leaves Timer3 off until the next key activation.
-    program.Main.Timer3.Enabled = false;
+    program.Main.Timer3.SetEnabled(false);
     Click("a");
-    EXPECT_TRUE(program.Main.Timer3.Enabled);
+    EXPECT_TRUE(program.Main.Timer3.Enabled());
 
     fake.Windows.FailActivationNumber = fake.Windows.Activations + 1;
     Click("b");
-    EXPECT_TRUE(program.Main.Timer3.Enabled);
+    EXPECT_TRUE(program.Main.Timer3.Enabled());
 
     fake.Keys.RejectAll = true;
     Click("c");
-    EXPECT_TRUE(program.Main.Timer3.Enabled);
+    EXPECT_TRUE(program.Main.Timer3.Enabled());
     EXPECT_EQ(Messages().size(), 2u);
 }
 
@@ -141,17 +161,17 @@ TEST_F(DeliveryTest, DesignerTakesTheKeyAndTypesNothing) {
     program.State.DesignOn = kTrue;
     program.State.CustomColumns = 3;
     ToggleAlt(program);
-    program.Main.Timer3.Enabled = false;
+    program.Main.Timer3.SetEnabled(false);
     Caption(7, "q");
     ClickIndex(7);
     EXPECT_EQ(program.State.DesignKey, 7);
-    EXPECT_EQ(program.Designer.lblRow.Caption, "3");
-    EXPECT_EQ(program.Designer.lblColumn.Caption, "2");
+    EXPECT_EQ(program.Designer.lblRow.Caption(), "3");
+    EXPECT_EQ(program.Designer.lblColumn.Caption(), "2");
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(fake.Windows.Log.empty());
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(program.State.AltOn, kTrue) << "a click the designer takes keeps the modifiers";
-    EXPECT_FALSE(program.Main.Timer3.Enabled);
+    EXPECT_FALSE(program.Main.Timer3.Enabled());
 }
 
 TEST_F(DeliveryTest, DesignerWithoutColumnsDoesNotDivideByZero) {
@@ -159,40 +179,43 @@ TEST_F(DeliveryTest, DesignerWithoutColumnsDoesNotDivideByZero) {
     program.State.CustomColumns = 0;
     Caption(7, "q");
     ClickIndex(7);
-    EXPECT_EQ(program.Designer.lblRow.Caption, "8");
-    EXPECT_EQ(program.Designer.lblColumn.Caption, "1");
+    EXPECT_EQ(program.Designer.lblRow.Caption(), "8");
+    EXPECT_EQ(program.Designer.lblColumn.Caption(), "1");
 }
 
 TEST_F(DeliveryTest, NoConnectedApplicationShowsTheMessageAndChangesNothing) {
     struct Case {
-        const char* what;
-        WindowHandle target;
-        std::string title;
-        bool desktop;
-        bool connected;
+        const char* What = "";
+        WindowHandle Target = 0;
+        std::string Title{};
+        bool Desktop = false;
+        bool Connected = false;
     };
     const Case cases[] = {
-        {"no target", 0, "", false, false},
-        {"the shell window by title", 0x3001, "Program Manager", false, false},
-        {"the desktop window", 0x3002, "Desktop", true, false},
-        {"the title differs in case", 0x3003, "program manager", false, true},
-        {"a window without a title", 0x3004, "", false, true},
+        {.What = "no target", .Target = 0},
+        {.What = "the shell window by title", .Target = 0x3001, .Title = "Program Manager"},
+        {.What = "the desktop window", .Target = 0x3002, .Title = "Desktop", .Desktop = true},
+        {.What = "the title differs in case",
+         .Target = 0x3003,
+         .Title = "program manager",
+         .Connected = true},
+        {.What = "a window without a title", .Target = 0x3004, .Title = "", .Connected = true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         fake.Forms.Messages.clear();
         fake.Keys.Log.clear();
-        if (c.target != 0) fake.Windows.AddWindow(c.target, c.title, c.desktop);
-        program.State.TargetWnd = c.target;
+        if (c.Target != 0) fake.Windows.AddWindow(c.Target, c.Title, c.Desktop);
+        program.State.TargetWnd = c.Target;
         program.State.ScanOn = kTrue;
         program.State.RowScanOn = kFalse;
-        program.Main.Timer2.Enabled = false;
+        program.Main.Timer2.SetEnabled(false);
         if (program.State.ShiftOn == kFalse) ToggleShift(program);
-        program.Main.Timer3.Enabled = false;
+        program.Main.Timer3.SetEnabled(false);
 
         Click("a");
 
-        if (c.connected) {
+        if (c.Connected) {
             EXPECT_EQ(program.State.ShiftOn, kFalse);
             continue;
         }
@@ -204,52 +227,92 @@ TEST_F(DeliveryTest, NoConnectedApplicationShowsTheMessageAndChangesNothing) {
         EXPECT_TRUE(Sent().empty());
         EXPECT_EQ(program.State.ShiftOn, kTrue);
         EXPECT_EQ(program.State.RowScanOn, kFalse);
-        EXPECT_FALSE(program.Main.Timer2.Enabled) << "scanning stays stopped until a key gets past";
-        EXPECT_FALSE(program.Main.Timer3.Enabled);
+        EXPECT_FALSE(program.Main.Timer2.Enabled())
+            << "scanning stays stopped until a key gets past";
+        EXPECT_FALSE(program.Main.Timer3.Enabled());
     }
 }
 
 TEST_F(DeliveryTest, ScanningTypesTheHighlightedKeyAndAdvancesTheScan) {
     struct Case {
-        const char* what;
-        std::int16_t keyboardType, customRows;
-        Flag rowScanOn;
-        std::int16_t holdScanOn;
-        double heldSeconds;
-        bool typed;
-        Flag rowScanOnAfter;
+        const char* What = "";
+        std::int16_t KeyboardType = kFullKeyboard;
+        std::int16_t CustomRows = 0;
+        Flag RowScanOn = kFalse;
+        std::int16_t HoldScanOn = 0;
+        double HeldSeconds = 0;
+        bool Typed = false;
+        Flag RowScanOnAfter = kFalse;
     };
     const Case cases[] = {
-        {"row phase selects the row", kFullKeyboard, 0, kTrue, 1, 0.1, false, kFalse},
-        {"key held 2.5 s with hold on", kFullKeyboard, 0, kFalse, 1, 2.5, true, kFalse},
-        {"key held exactly 2 s with hold on", kQwertyKeyboard, 0, kFalse, 1, 2.0, true, kFalse},
-        {"key held 1 s with hold on", kFullKeyboard, 0, kFalse, 1, 1.0, true, kTrue},
-        {"key held 2.5 s with hold off", kLettersKeyboard, 0, kFalse, 0, 2.5, true, kTrue},
-        {"custom keyboard of one row", kCustomKeyboard, 1, kTrue, 0, 0.1, true, kTrue},
-        {"custom keyboard of two rows, row phase", kCustomKeyboard, 2, kTrue, 0, 0.1, false,
-         kFalse},
+        {.What = "row phase selects the row",
+         .RowScanOn = kTrue,
+         .HoldScanOn = 1,
+         .HeldSeconds = 0.1,
+         .Typed = false,
+         .RowScanOnAfter = kFalse},
+        {.What = "key held 2.5 s with hold on",
+         .RowScanOn = kFalse,
+         .HoldScanOn = 1,
+         .HeldSeconds = 2.5,
+         .Typed = true,
+         .RowScanOnAfter = kFalse},
+        {.What = "key held exactly 2 s with hold on",
+         .KeyboardType = kQwertyKeyboard,
+         .RowScanOn = kFalse,
+         .HoldScanOn = 1,
+         .HeldSeconds = 2.0,
+         .Typed = true,
+         .RowScanOnAfter = kFalse},
+        {.What = "key held 1 s with hold on",
+         .RowScanOn = kFalse,
+         .HoldScanOn = 1,
+         .HeldSeconds = 1.0,
+         .Typed = true,
+         .RowScanOnAfter = kTrue},
+        {.What = "key held 2.5 s with hold off",
+         .KeyboardType = kLettersKeyboard,
+         .RowScanOn = kFalse,
+         .HoldScanOn = 0,
+         .HeldSeconds = 2.5,
+         .Typed = true,
+         .RowScanOnAfter = kTrue},
+        {.What = "custom keyboard of one row",
+         .KeyboardType = kCustomKeyboard,
+         .CustomRows = 1,
+         .RowScanOn = kTrue,
+         .HeldSeconds = 0.1,
+         .Typed = true,
+         .RowScanOnAfter = kTrue},
+        {.What = "custom keyboard of two rows, row phase",
+         .KeyboardType = kCustomKeyboard,
+         .CustomRows = 2,
+         .RowScanOn = kTrue,
+         .HeldSeconds = 0.1,
+         .Typed = false,
+         .RowScanOnAfter = kFalse},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         fake.Keys.Log.clear();
         program.State.ScanOn = kTrue;
-        program.State.KeyboardType = c.keyboardType;
-        program.State.CustomRows = c.customRows;
-        program.State.RowScanOn = c.rowScanOn;
-        program.State.HoldScanOn = c.holdScanOn;
+        program.State.KeyboardType = c.KeyboardType;
+        program.State.CustomRows = c.CustomRows;
+        program.State.RowScanOn = c.RowScanOn;
+        program.State.HoldScanOn = c.HoldScanOn;
         program.State.ScanColumn = 4;
         program.State.ScanKey = 5;
         program.State.MouseDownTime = 50000;
-        fake.Time.Now = 50000 + c.heldSeconds;
-        program.Main.Timer2.Enabled = false;
+        fake.Time.Now = 50000 + c.HeldSeconds;
+        program.Main.Timer2.SetEnabled(false);
         Caption(5, "x");
 
         Click("y");
 
-        EXPECT_EQ(Sent(), c.typed ? std::vector<std::string>{"x"} : std::vector<std::string>{});
-        EXPECT_EQ(program.State.RowScanOn, c.rowScanOnAfter);
-        EXPECT_EQ(program.State.ScanColumn, c.typed ? 4 : 0);
-        EXPECT_TRUE(program.Main.Timer2.Enabled);
+        EXPECT_EQ(Sent(), c.Typed ? std::vector<std::string>{"x"} : std::vector<std::string>{});
+        EXPECT_EQ(program.State.RowScanOn, c.RowScanOnAfter);
+        EXPECT_EQ(program.State.ScanColumn, c.Typed ? 4 : 0);
+        EXPECT_TRUE(program.Main.Timer2.Enabled());
         EXPECT_TRUE(Messages().empty());
     }
 }
@@ -261,42 +324,53 @@ TEST_F(DeliveryTest, AScannedKeyThatNoLongerExistsTypesNothing) {
     Click("y");
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(program.Main.Timer3.Enabled);
+    EXPECT_TRUE(program.Main.Timer3.Enabled());
 }
+
+// The activations by title of one delivery, in order (the fake counts them from 1).
+constexpr int kFirstActivation = 1;
+constexpr int kActivationBeforeSending = 2;
+constexpr int kActivationAfterSending = 3;
 
 TEST_F(DeliveryTest, EachFailingStepIsSkippedAndReportedOnce) {
     struct Case {
-        const char* what;
-        int failActivation;  // 1: S6, 2: S7, 3: S9
-        bool rejectAll;
-        bool sent;
+        const char* What = "";
+        int FailActivation = 0;  // none
+        bool RejectAll = false;
+        bool Sent = false;
     };
     const Case cases[] = {
-        {"first activation by title", 1, false, false},
-        {"activation before sending", 2, false, true},
-        {"activation after sending", 3, false, true},
-        {"the sender refuses", 0, true, false},
+        {.What = "first activation by title", .FailActivation = kFirstActivation, .Sent = false},
+        {.What = "activation before sending",
+         .FailActivation = kActivationBeforeSending,
+         .Sent = true},
+        {.What = "activation after sending",
+         .FailActivation = kActivationAfterSending,
+         .Sent = true},
+        {.What = "the sender refuses", .RejectAll = true, .Sent = false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         fake.Forms.Messages.clear();
         fake.Keys.Log.clear();
         fake.Windows.Log.clear();
         fake.Windows.Activations = 0;
-        fake.Windows.FailActivationNumber = c.failActivation;
-        fake.Keys.RejectAll = c.rejectAll;
+        fake.Windows.FailActivationNumber = c.FailActivation;
+        fake.Keys.RejectAll = c.RejectAll;
 
         Click("a");
 
-        EXPECT_EQ(Sent().empty(), !c.sent);
+        EXPECT_EQ(Sent().empty(), !c.Sent);
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0].Text, UnableToAddress(kEditorTitle));
         EXPECT_EQ(Messages()[0].Title, "Sorry.");
         EXPECT_EQ(Messages()[0].Buttons, MsgButtons::Ok);
         EXPECT_EQ(Messages()[0].Icon, MsgIcon::None);
         // A failure of the first activation skips everything up to the message.
-        EXPECT_EQ(fake.Windows.Activations, c.failActivation == 1 ? 1 : 3);
-        EXPECT_TRUE(program.Main.Timer3.Enabled);
+        EXPECT_EQ(fake.Windows.Activations, c.FailActivation == kFirstActivation
+                                                ? kFirstActivation
+                                                : kActivationAfterSending);
+        EXPECT_TRUE(program.Main.Timer3.Enabled());
     }
 }
 
@@ -322,7 +396,7 @@ TEST_F(DeliveryTest, ABadKeyStringTypesNothingAndIsReported) {
 
 TEST_F(DeliveryTest, NothingIsSentWhileAMouseButtonIsHeld) {
     fake.Windows.ButtonPollsUntilUp = 6;
-    program.State.DialogTarget = 2;
+    program.State.DialogTarget = kScanDialogTakesKeys;
     Click("a");
     ASSERT_EQ(sender.Moments.size(), 1u);
     EXPECT_EQ(sender.Moments[0].ButtonPollsLeft, 0);
@@ -334,20 +408,41 @@ TEST_F(DeliveryTest, NothingIsSentWhileAMouseButtonIsHeld) {
 TEST_F(DeliveryTest, WaitForButtonsUpReturnsAtOnceWhenNoButtonIsDown) {
     WaitForButtonsUp(program);
     EXPECT_EQ(fake.Windows.ButtonPolls, 2) << "left, then right";
+    EXPECT_EQ(fake.Time.Pauses, 0);
     fake.Windows.ButtonPollsUntilUp = 3;
     WaitForButtonsUp(program);
     EXPECT_EQ(fake.Windows.ButtonPollsUntilUp, 0);
 }
 
+TEST_F(DeliveryTest, WaitForButtonsUpWaitsForEitherButtonThroughTheClock) {
+    for (const MouseButton held : {MouseButton::Left, MouseButton::Right}) {
+        SCOPED_TRACE(held == MouseButton::Left ? "left" : "right");
+        bool& down = held == MouseButton::Left ? fake.Windows.LeftDown : fake.Windows.RightDown;
+        down = true;
+        fake.Time.Pauses = 0;
+        const double before = fake.Time.Now;
+        // The user lets go of the button during the third pause.
+        fake.Time.OnPause = [&] {
+            if (fake.Time.Pauses == 3) down = false;
+        };
+
+        WaitForButtonsUp(program);
+
+        EXPECT_FALSE(down);
+        EXPECT_EQ(fake.Time.Pauses, 3);
+        EXPECT_NEAR(fake.Time.Now - before, 3 * 0.005, 1e-9) << "pauses of 5 ms";
+    }
+}
+
 TEST_F(DeliveryTest, ResendTypesTheWholeCollectedTextUntilEnter) {
     mnuResend_Click(program);
-    EXPECT_EQ(program.Main.mnuResend.Caption, "*Resend");
+    EXPECT_EQ(program.Main.mnuResend.Caption(), "*Resend");
     Click("a");
     Click("b");
     Click("Enter");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"a", "ab", "ab{ENTER}"}));
     EXPECT_EQ(program.State.ResendOn, kFalse);
-    EXPECT_EQ(program.Main.mnuResend.Caption, "Resend");
+    EXPECT_EQ(program.Main.mnuResend.Caption(), "Resend");
     EXPECT_EQ(program.State.ResendKeys, "");
     Click("c");
     EXPECT_EQ(Sent().back(), "c");
@@ -370,7 +465,7 @@ TEST_F(DeliveryTest, ResendSwitchedOffForgetsTheCollectedText) {
     mnuResend_Click(program);
     Click("a");
     mnuResend_Click(program);
-    EXPECT_EQ(program.Main.mnuResend.Caption, "Resend");
+    EXPECT_EQ(program.Main.mnuResend.Caption(), "Resend");
     EXPECT_EQ(program.State.ResendKeys, "");
     mnuResend_Click(program);
     Click("b");
@@ -381,11 +476,11 @@ TEST_F(DeliveryTest, ResendTextGrowsOnlyWithKeysThatReachedTheSendStep) {
     mnuResend_Click(program);
     Click("a");
 
-    fake.Windows.FailActivationNumber = fake.Windows.Activations + 1;  // S6
+    fake.Windows.FailActivationNumber = fake.Windows.Activations + kFirstActivation;
     Click("x");
     EXPECT_EQ(program.State.ResendKeys, "a") << "nothing is added when nothing was sent";
 
-    fake.Windows.FailActivationNumber = fake.Windows.Activations + 3;  // S9
+    fake.Windows.FailActivationNumber = fake.Windows.Activations + kActivationAfterSending;
     Click("b");
     EXPECT_EQ(program.State.ResendKeys, "ab") << "a later failure keeps the key";
 
@@ -399,7 +494,7 @@ TEST_F(DeliveryTest, ResendTextGrowsOnlyWithKeysThatReachedTheSendStep) {
 TEST_F(DeliveryTest, AMacroIsSentAsItIsWithoutResendOrTheDialogFocus) {
     mnuResend_Click(program);
     Click("a");
-    program.State.DialogTarget = 2;
+    program.State.DialogTarget = kScanDialogTakesKeys;
     fake.Forms.FocusLog.clear();
     SendToTarget(program, "Dear Sir{ENTER}", Delivery::Macro);
     EXPECT_EQ(Sent().back(), "Dear Sir{ENTER}");

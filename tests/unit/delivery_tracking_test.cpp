@@ -2,7 +2,7 @@
 
 #include "core/settings.h"
 #include "delivery/tracking.h"
-#include "delivery_fixture.h"
+#include "program_fixture.h"
 
 namespace quovel::testing {
 namespace {
@@ -10,13 +10,13 @@ namespace {
 constexpr WindowHandle kBrowser = 0x2002;
 constexpr WindowHandle kDesktop = 0x2003;
 
-class TrackingTest : public DeliveryTest {
+class TrackingTest : public ProgramTest {
   protected:
     TrackingTest() {
+        ConnectEditor();
         fake.Windows.AddWindow(kBrowser, "Browser");
         fake.Windows.AddWindow(kDesktop, "Desktop", true);
-        program.Main.AttachToolkit(&fake.Forms);
-        program.Main.CloseCom.Enabled = false;
+        program.Main.CloseCom.SetEnabled(false);
     }
     void Tick() { Timer3_Tick(program); }
 };
@@ -25,15 +25,31 @@ TEST_F(TrackingTest, TheTickRecordsTheLastWindowInFrontOtherThanTheKeyboard) {
     fake.Windows.Foreground = kBrowser;
     Tick();
     EXPECT_EQ(program.State.TargetWnd, kBrowser);
-    EXPECT_TRUE(program.Main.CloseCom.Enabled);
+    EXPECT_TRUE(program.Main.CloseCom.Enabled());
 
-    program.Main.CloseCom.Enabled = false;
+    program.Main.CloseCom.SetEnabled(false);
     fake.Windows.Foreground = kOwnWindow;
     Tick();
     fake.Windows.Foreground = 0;
     Tick();
     EXPECT_EQ(program.State.TargetWnd, kBrowser) << "the keyboard itself or nothing in front";
-    EXPECT_FALSE(program.Main.CloseCom.Enabled) << "no new target was recorded";
+    EXPECT_FALSE(program.Main.CloseCom.Enabled()) << "no new target was recorded";
+}
+
+TEST_F(TrackingTest, UnloadStaysDisabledForTheTargetItAlreadyHolds) {
+    fake.Windows.Foreground = kBrowser;
+    Tick();
+    ASSERT_TRUE(program.Main.CloseCom.Enabled());
+
+    program.Main.CloseCom.SetEnabled(false);  // as the Unload command leaves it
+    Tick();
+    Tick();
+    EXPECT_EQ(program.State.TargetWnd, kBrowser);
+    EXPECT_FALSE(program.Main.CloseCom.Enabled()) << "the browser in front is no new target";
+
+    fake.Windows.Foreground = kEditor;
+    Tick();
+    EXPECT_TRUE(program.Main.CloseCom.Enabled()) << "another window in front is";
 }
 
 TEST_F(TrackingTest, TheKeyboardsOwnHandleIsReadAfreshOnEveryTick) {
@@ -87,11 +103,11 @@ TEST_F(TrackingTest, PopUpToggledTwiceLeavesEverythingAsBefore) {
     const auto filesBefore = fake.Files.Files;
     PopUpCom_Click(program);
     EXPECT_EQ(program.State.PopUpOn, kTrue);
-    EXPECT_TRUE(program.Main.PopUpCom.Checked);
+    EXPECT_TRUE(program.Main.PopUpCom.Checked());
     EXPECT_TRUE(fake.Forms.Topmost[&program.Main]);
     PopUpCom_Click(program);
     EXPECT_EQ(program.State.PopUpOn, kFalse);
-    EXPECT_FALSE(program.Main.PopUpCom.Checked);
+    EXPECT_FALSE(program.Main.PopUpCom.Checked());
     EXPECT_FALSE(fake.Forms.Topmost[&program.Main]);
     EXPECT_EQ(fake.Forms.TopmostCalls, 2);
     EXPECT_EQ(fake.Files.Files, filesBefore);

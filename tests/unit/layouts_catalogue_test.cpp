@@ -1,9 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "layouts_fixture.h"
+#include "layouts/catalogue.h"
+#include "program_fixture.h"
 
-namespace quovel::layouts_testing {
+namespace quovel::testing {
 namespace {
 
 // Cell k (from 1) of a text cut into cells of five characters, trailing blanks removed.
@@ -39,7 +40,7 @@ std::vector<std::string> FullByRule() {
 }
 
 TEST_F(LayoutsTest, FullKeyboardFollowsTheKeyIndexMap) {
-    Key(0).Visible = false;  // as the special-keys page leaves it
+    Key(0).SetVisible(false);  // as the special-keys page leaves it
     program.State.KeyboardType = kFullKeyboard;
     SetUpKeys(program);
 
@@ -47,24 +48,24 @@ TEST_F(LayoutsTest, FullKeyboardFollowsTheKeyIndexMap) {
     ASSERT_EQ(KeyCount(), 121);
     for (int k = 0; k <= 120; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(Key(k).Caption, want[k]);
+        EXPECT_EQ(Key(k).Caption(), want[k]);
         EXPECT_EQ(FullKeyCaption(k), want[k]);
-        EXPECT_EQ(Key(k).Visible, k <= 98) << "character page shows, special page hidden";
+        EXPECT_EQ(Key(k).Visible(), k <= 98) << "character page shows, special page hidden";
         if (k <= 98) {
-            EXPECT_NE(Key(k).Caption, "~") << "the Full keyboard has no tilde key";
+            EXPECT_NE(Key(k).Caption(), "~") << "the Full keyboard has no tilde key";
         }
     }
     EXPECT_EQ(FullKeyCaption(121), "");
     EXPECT_EQ(FullKeyCaption(-1), "");
 
     const QuovelM& m = program.Main;
-    EXPECT_TRUE(m.HigherANSIFunc.Visible && m.SpecialCom.Visible);
-    EXPECT_TRUE(m.ShiftCom.Visible && m.CtrlCom.Visible && m.AltCom.Visible);
+    EXPECT_TRUE(m.HigherANSIFunc.Visible() && m.SpecialCom.Visible());
+    EXPECT_TRUE(m.ShiftCom.Visible() && m.CtrlCom.Visible() && m.AltCom.Visible());
 }
 
 TEST_F(LayoutsTest, QwertyKeyboardFollowsTheKeyIndexMapAndItsGapsKeepKeyZerosOldCaption) {
-    Key(0).Caption = "old";
-    program.Main.HigherANSIFunc.Visible = true;
+    Key(0).SetCaption("old");
+    program.Main.HigherANSIFunc.SetVisible(true);
     program.State.KeyboardType = kQwertyKeyboard;
     SetUpKeys(program);
 
@@ -95,48 +96,51 @@ TEST_F(LayoutsTest, QwertyKeyboardFollowsTheKeyIndexMapAndItsGapsKeepKeyZerosOld
     for (int k = 0; k <= 121; ++k) {
         SCOPED_TRACE(k);
         const bool gap = want[k].empty();
-        EXPECT_EQ(Key(k).Caption, gap ? "old" : want[k]);
-        EXPECT_EQ(Key(k).Visible, !gap && k <= 98);
+        EXPECT_EQ(Key(k).Caption(), gap ? "old" : want[k]);
+        EXPECT_EQ(Key(k).Visible(), !gap && k <= 98);
     }
     const QuovelM& m = program.Main;
-    EXPECT_FALSE(m.HigherANSIFunc.Visible);
-    EXPECT_TRUE(m.SpecialCom.Visible && m.ShiftCom.Visible);
+    EXPECT_FALSE(m.HigherANSIFunc.Visible());
+    EXPECT_TRUE(m.SpecialCom.Visible() && m.ShiftCom.Visible());
 }
 
 TEST_F(LayoutsTest, LettersAndNumbersEndWithSpaceEnterAndBackspace) {
     struct Case {
-        std::int16_t type;
-        int count;
-        std::vector<std::pair<int, std::string>> captions;
-        bool modifiersShown;
+        std::int16_t Type = kFullKeyboard;
+        int Count = 0;
+        std::vector<std::pair<int, std::string>> Captions{};
+        bool ModifiersShown = false;
     };
     const Case cases[] = {
-        {kLettersKeyboard, 29, {{0, "a"}, {25, "z"}, {26, " "}, {27, "Enter"}, {28, "BkSp"}}, true},
-        {kNumbersKeyboard,
-         15,
-         {{0, "1"},
-          {8, "9"},
-          {9, "0"},
-          {10, "."},
-          {11, "-"},
-          {12, " "},
-          {13, "Enter"},
-          {14, "BkSp"}},
-         false},
+        {.Type = kLettersKeyboard,
+         .Count = 29,
+         .Captions = {{0, "a"}, {25, "z"}, {26, " "}, {27, "Enter"}, {28, "BkSp"}},
+         .ModifiersShown = true},
+        {.Type = kNumbersKeyboard,
+         .Count = 15,
+         .Captions = {{0, "1"},
+                      {8, "9"},
+                      {9, "0"},
+                      {10, "."},
+                      {11, "-"},
+                      {12, " "},
+                      {13, "Enter"},
+                      {14, "BkSp"}},
+         .ModifiersShown = false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.Type);
         RemoveKeys(program);
-        program.State.KeyboardType = c.type;
+        program.State.KeyboardType = c.Type;
         SetUpKeys(program);
-        ASSERT_EQ(KeyCount(), c.count);
-        for (int k = 0; k < c.count; ++k) EXPECT_TRUE(Key(k).Visible) << k;
-        for (const auto& [k, caption] : c.captions) EXPECT_EQ(Key(k).Caption, caption) << k;
-        for (int k = 0; k < 26 && k < c.count - 3; ++k) EXPECT_EQ(Key(k).Caption.size(), 1u) << k;
+        ASSERT_EQ(KeyCount(), c.Count);
+        for (int k = 0; k < c.Count; ++k) EXPECT_TRUE(Key(k).Visible()) << k;
+        for (const auto& [k, caption] : c.Captions) EXPECT_EQ(Key(k).Caption(), caption) << k;
+        for (int k = 0; k < 26 && k < c.Count - 3; ++k) EXPECT_EQ(Key(k).Caption().size(), 1u) << k;
         const QuovelM& m = program.Main;
-        EXPECT_FALSE(m.HigherANSIFunc.Visible || m.SpecialCom.Visible);
-        EXPECT_EQ(m.ShiftCom.Visible, c.modifiersShown);
-        EXPECT_EQ(m.AltCom.Visible, c.modifiersShown);
+        EXPECT_FALSE(m.HigherANSIFunc.Visible() || m.SpecialCom.Visible());
+        EXPECT_EQ(m.ShiftCom.Visible(), c.ModifiersShown);
+        EXPECT_EQ(m.AltCom.Visible(), c.ModifiersShown);
     }
 }
 
@@ -146,16 +150,16 @@ TEST_F(LayoutsTest, CustomKeysShowTheirCaptionsAndABlankForAnEmptyOne) {
     program.State.CustomColumns = 4;
     program.State.CustomKeys = {"a", "Alt+x", "&&", " ", "F5",    "",
                                 "7", "8",     "9",  "0", "Enter", "z"};
-    program.Main.ShiftCom.Visible = false;
+    program.Main.ShiftCom.SetVisible(false);
     SetUpKeys(program);
 
     ASSERT_EQ(KeyCount(), 12);
-    for (int k = 0; k < 12; ++k) EXPECT_TRUE(Key(k).Visible) << k;
-    EXPECT_EQ(Key(1).Caption, "Alt+x");
-    EXPECT_EQ(Key(5).Caption, " ");
-    EXPECT_EQ(Key(11).Caption, "z");
-    EXPECT_FALSE(program.Main.SpecialCom.Visible || program.Main.HigherANSIFunc.Visible);
-    EXPECT_FALSE(program.Main.ShiftCom.Visible) << "the modifier items are left as they were";
+    for (int k = 0; k < 12; ++k) EXPECT_TRUE(Key(k).Visible()) << k;
+    EXPECT_EQ(Key(1).Caption(), "Alt+x");
+    EXPECT_EQ(Key(5).Caption(), " ");
+    EXPECT_EQ(Key(11).Caption(), "z");
+    EXPECT_FALSE(program.Main.SpecialCom.Visible() || program.Main.HigherANSIFunc.Visible());
+    EXPECT_FALSE(program.Main.ShiftCom.Visible()) << "the modifier items are left as they were";
 }
 
 TEST_F(LayoutsTest, CustomKeysWithoutCaptionsOrWithoutRowsAreSkippedQuietly) {
@@ -163,43 +167,42 @@ TEST_F(LayoutsTest, CustomKeysWithoutCaptionsOrWithoutRowsAreSkippedQuietly) {
     program.State.CustomRows = 2;
     program.State.CustomColumns = 3;
     program.State.CustomKeys = {"a", "b"};  // fewer captions than keys
-    Key(0).Caption = "key0";
+    Key(0).SetCaption("key0");
     SetUpKeys(program);
     ASSERT_EQ(KeyCount(), 6);
-    EXPECT_EQ(Key(1).Caption, "b");
-    EXPECT_EQ(Key(5).Caption, "key0") << "a key without a caption keeps the one it was made with";
-    EXPECT_TRUE(Key(5).Visible);
+    EXPECT_EQ(Key(1).Caption(), "b");
+    EXPECT_EQ(Key(5).Caption(), "key0") << "a key without a caption keeps the one it was made with";
+    EXPECT_TRUE(Key(5).Visible());
 
     for (const auto& [rows, columns] : {std::pair{0, 4}, {3, 0}, {0, 0}}) {
         RemoveKeys(program);
-        Key(0) = ButtonModel{};
-        Key(0).Caption = "kept";
-        Key(0).Visible = false;
+        Key(0).SetCaption("kept");
+        Key(0).SetVisible(false);
         program.State.CustomRows = static_cast<std::int16_t>(rows);
         program.State.CustomColumns = static_cast<std::int16_t>(columns);
         SetUpKeys(program);
         EXPECT_EQ(KeyCount(), 1);
-        EXPECT_EQ(Key(0).Caption, "kept");
-        EXPECT_FALSE(Key(0).Visible);
+        EXPECT_EQ(Key(0).Caption(), "kept");
+        EXPECT_FALSE(Key(0).Visible());
     }
 }
 
 TEST_F(LayoutsTest, AnUnknownKeyboardTypeChangesNothing) {
     QuovelM& m = program.Main;
-    m.HigherANSIFunc.Visible = false;
-    m.SpecialCom.Visible = true;
-    m.ShiftCom.Visible = false;
-    Key(0).Caption = "0";
-    Key(0).Visible = false;
+    m.HigherANSIFunc.SetVisible(false);
+    m.SpecialCom.SetVisible(true);
+    m.ShiftCom.SetVisible(false);
+    Key(0).SetCaption("0");
+    Key(0).SetVisible(false);
     program.State.KeyboardType = 7;
     SetUpKeys(program);
     EXPECT_EQ(KeyCount(), 1);
-    EXPECT_EQ(Key(0).Caption, "0");
-    EXPECT_FALSE(Key(0).Visible);
-    EXPECT_FALSE(m.HigherANSIFunc.Visible);
-    EXPECT_TRUE(m.SpecialCom.Visible);
-    EXPECT_FALSE(m.ShiftCom.Visible);
+    EXPECT_EQ(Key(0).Caption(), "0");
+    EXPECT_FALSE(Key(0).Visible());
+    EXPECT_FALSE(m.HigherANSIFunc.Visible());
+    EXPECT_TRUE(m.SpecialCom.Visible());
+    EXPECT_FALSE(m.ShiftCom.Visible());
 }
 
 }  // namespace
-}  // namespace quovel::layouts_testing
+}  // namespace quovel::testing

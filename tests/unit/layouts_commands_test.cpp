@@ -1,9 +1,10 @@
 #include <string>
 
-#include "layouts_fixture.h"
+#include "layouts/catalogue.h"
 #include "platform/codepage.h"
+#include "program_fixture.h"
 
-namespace quovel::layouts_testing {
+namespace quovel::testing {
 namespace {
 
 class LayoutCommandsTest : public LayoutsTest {
@@ -13,8 +14,8 @@ class LayoutCommandsTest : public LayoutsTest {
     MenuItem* CheckedKeyboardItem() {
         QuovelM& m = program.Main;
         MenuItem* checked = nullptr;
-        for (MenuItem* item : m.mnuKeyboard.Items) {
-            if (!item->Checked) continue;
+        for (MenuItem* item : m.mnuKeyboard.Items()) {
+            if (!item->Checked()) continue;
             EXPECT_EQ(checked, nullptr) << "only one keyboard item is checked";
             checked = item;
         }
@@ -28,35 +29,35 @@ TEST_F(LayoutCommandsTest, EveryKeyboardCommandRebuildsArrangesChecksAndSaves) {
     program.State.CustomColumns = 5;
     program.State.CustomKeys.assign(10, "x");
     struct Case {
-        std::int16_t type;
-        int keys;
-        MenuItem* item;
+        std::int16_t Type = kFullKeyboard;
+        int Keys = 0;
+        MenuItem* Item = nullptr;
     };
     const Case cases[] = {
-        {kFullKeyboard, 121, &m.mnuFullKeyboard},
-        {kLettersKeyboard, 29, &m.mnuLettersKeyboard},
-        {kNumbersKeyboard, 15, &m.mnuNumbersKeyboard},
-        {kQwertyKeyboard, 122, &m.mnuQWERTYKeyboard},
-        {kCustomKeyboard, 10, &m.mnuCustom},
-        {kQwertyKeyboard, 122, &m.mnuQWERTYKeyboard},
+        {.Type = kFullKeyboard, .Keys = 121, .Item = &m.mnuFullKeyboard},
+        {.Type = kLettersKeyboard, .Keys = 29, .Item = &m.mnuLettersKeyboard},
+        {.Type = kNumbersKeyboard, .Keys = 15, .Item = &m.mnuNumbersKeyboard},
+        {.Type = kQwertyKeyboard, .Keys = 122, .Item = &m.mnuQWERTYKeyboard},
+        {.Type = kCustomKeyboard, .Keys = 10, .Item = &m.mnuCustom},
+        {.Type = kQwertyKeyboard, .Keys = 122, .Item = &m.mnuQWERTYKeyboard},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.Type);
         program.State.ScanRow = 3;
         program.State.ScanColumn = 4;
         program.State.SpecialKeysOn = kTrue;
-        Key(0).Visible = false;
-        Key(0).Left = -1;
+        Key(0).SetVisible(false);
+        Key(0).SetLeft(-1);
         const int writes = SettingsWrites();
-        KeyboardCommand(program, c.type);
-        EXPECT_EQ(program.State.KeyboardType, c.type);
-        EXPECT_EQ(KeyCount(), c.keys);
-        EXPECT_EQ(CheckedKeyboardItem(), c.item);
+        KeyboardCommand(program, c.Type);
+        EXPECT_EQ(program.State.KeyboardType, c.Type);
+        EXPECT_EQ(KeyCount(), c.Keys);
+        EXPECT_EQ(CheckedKeyboardItem(), c.Item);
         EXPECT_EQ(program.State.ScanRow, 0);
         EXPECT_EQ(program.State.ScanColumn, 0);
         EXPECT_EQ(program.State.SpecialKeysOn, kFalse);
-        EXPECT_TRUE(Key(0).Visible);
-        EXPECT_EQ(Key(0).Left, 0) << "arranged";
+        EXPECT_TRUE(Key(0).Visible());
+        EXPECT_EQ(Key(0).Left(), 0) << "arranged";
         EXPECT_EQ(SettingsWrites() - writes, 2) << "the arrangement and the command save";
         EXPECT_TRUE(fake.Forms.Messages.empty());
     }
@@ -66,26 +67,27 @@ TEST_F(LayoutCommandsTest, TimersAreOffDuringAKeyboardCommandAndBackAsTheyWereAf
     for (const bool scanning : {true, false}) {
         SCOPED_TRACE(scanning);
         QuovelM& m = program.Main;
-        m.Timer2.Enabled = scanning;
-        m.Timer3.Enabled = true;
-        const std::uint32_t scanStarts = m.Timer2.Starts;
-        const std::uint32_t trackStarts = m.Timer3.Starts;
+        m.Timer2.SetEnabled(scanning);
+        m.Timer3.SetEnabled(true);
+        const int scanStarts = fake.Forms.TimerStarts(m.Timer2);
+        const int trackStarts = fake.Forms.TimerStarts(m.Timer3);
         bool anyTimerOnInside = true;
         fake.Forms.PendingEvents.push_back(
-            [&] { anyTimerOnInside = m.Timer2.Enabled || m.Timer3.Enabled; });
+            [&] { anyTimerOnInside = m.Timer2.Enabled() || m.Timer3.Enabled(); });
         KeyboardCommand(program, kQwertyKeyboard);
         EXPECT_FALSE(anyTimerOnInside);
-        EXPECT_EQ(m.Timer2.Enabled, scanning);
-        EXPECT_TRUE(m.Timer3.Enabled);
-        EXPECT_EQ(m.Timer2.Starts - scanStarts, scanning ? 1u : 0u) << "a full interval anew";
-        EXPECT_EQ(m.Timer3.Starts - trackStarts, 1u);
+        EXPECT_EQ(m.Timer2.Enabled(), scanning);
+        EXPECT_TRUE(m.Timer3.Enabled());
+        EXPECT_EQ(fake.Forms.TimerStarts(m.Timer2) - scanStarts, scanning ? 1 : 0)
+            << "a full interval anew";
+        EXPECT_EQ(fake.Forms.TimerStarts(m.Timer3) - trackStarts, 1);
         EXPECT_EQ(program.State.SavedScanTimer, ToFlag(scanning));
         EXPECT_EQ(program.State.SavedTrackTimer, kTrue);
     }
 }
 
 TEST_F(LayoutCommandsTest, AnUnknownKeyboardTypeIsReportedAndLeavesTheCheckMarks) {
-    program.Main.mnuLettersKeyboard.Checked = true;
+    program.Main.mnuLettersKeyboard.SetChecked(true);
     program.State.KeyboardType = 5;
     CheckKeyboardMenu(program);
     ASSERT_EQ(fake.Forms.Messages.size(), 1u);
@@ -99,34 +101,46 @@ TEST_F(LayoutCommandsTest, AnUnknownKeyboardTypeIsReportedAndLeavesTheCheckMarks
 
 TEST_F(LayoutCommandsTest, KeyTypeSwapsTheTopRowsForTheSpecialKeysAndBack) {
     struct Case {
-        std::int16_t type;
-        int topRowsEnd, lastKey, lowerFirst, lowerLast;
+        std::int16_t Type = kFullKeyboard;
+        int TopRowsEnd = 0, LastKey = 0;  // the top rows end before TopRowsEnd
+        int LowerFirst = 0, LowerLast = 0;
     };
-    for (const Case c :
-         {Case{kFullKeyboard, 52, 120, 52, 98}, Case{kQwertyKeyboard, 28, 121, 28, 75}}) {
-        SCOPED_TRACE(c.type);
-        KeyboardCommand(program, c.type);
+    const Case cases[] = {
+        {.Type = kFullKeyboard,
+         .TopRowsEnd = 52,
+         .LastKey = 120,
+         .LowerFirst = 52,
+         .LowerLast = 98},
+        {.Type = kQwertyKeyboard,
+         .TopRowsEnd = 28,
+         .LastKey = 121,
+         .LowerFirst = 28,
+         .LowerLast = 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Type);
+        KeyboardCommand(program, c.Type);
         std::vector<bool> lowerRows;
-        for (int k = c.lowerFirst; k <= c.lowerLast; ++k) lowerRows.push_back(Key(k).Visible);
+        for (int k = c.LowerFirst; k <= c.LowerLast; ++k) lowerRows.push_back(Key(k).Visible());
 
         SpecialCom_Click(program);
         EXPECT_EQ(program.State.SpecialKeysOn, kTrue);
-        for (int k = 0; k < c.topRowsEnd; ++k) EXPECT_FALSE(Key(k).Visible) << k;
-        for (int k = 99; k <= c.lastKey; ++k) EXPECT_TRUE(Key(k).Visible) << k;
-        for (int k = c.lowerFirst; k <= c.lowerLast; ++k)
-            EXPECT_EQ(Key(k).Visible, lowerRows[k - c.lowerFirst]) << k;
+        for (int k = 0; k < c.TopRowsEnd; ++k) EXPECT_FALSE(Key(k).Visible()) << k;
+        for (int k = 99; k <= c.LastKey; ++k) EXPECT_TRUE(Key(k).Visible()) << k;
+        for (int k = c.LowerFirst; k <= c.LowerLast; ++k)
+            EXPECT_EQ(Key(k).Visible(), lowerRows[k - c.LowerFirst]) << k;
 
         SpecialCom_Click(program);
         EXPECT_EQ(program.State.SpecialKeysOn, kFalse);
-        for (int k = 0; k < c.topRowsEnd; ++k) EXPECT_TRUE(Key(k).Visible) << k;
-        for (int k = 99; k <= c.lastKey; ++k) EXPECT_FALSE(Key(k).Visible) << k;
+        for (int k = 0; k < c.TopRowsEnd; ++k) EXPECT_TRUE(Key(k).Visible()) << k;
+        for (int k = 99; k <= c.LastKey; ++k) EXPECT_FALSE(Key(k).Visible()) << k;
 
         SpecialCom_Click(program);
-        KeyboardCommand(program, c.type);  // choosing it again brings the character keys back
-        EXPECT_TRUE(Key(0).Visible);
-        EXPECT_FALSE(Key(99).Visible);
+        KeyboardCommand(program, c.Type);  // choosing it again brings the character keys back
+        EXPECT_TRUE(Key(0).Visible());
+        EXPECT_FALSE(Key(99).Visible());
         SpecialCom_Click(program);
-        EXPECT_TRUE(Key(99).Visible) << "the next KeyType shows the special page";
+        EXPECT_TRUE(Key(99).Visible()) << "the next KeyType shows the special page";
     }
 }
 
@@ -139,7 +153,7 @@ TEST_F(LayoutCommandsTest, KeyTypeOnOtherKeyboardsOnlyTogglesTheFlag) {
         SpecialCom_Click(program);
         EXPECT_EQ(program.State.SpecialKeysOn, kTrue);
         EXPECT_EQ(KeyCount(), keys);
-        EXPECT_TRUE(Key(0).Visible || type == 7);
+        EXPECT_TRUE(Key(0).Visible() || type == 7);
     }
 }
 
@@ -147,20 +161,20 @@ TEST_F(LayoutCommandsTest, UpperAnsiShowsCodes161To255WithoutCode179AndGivesTheC
     KeyboardCommand(program, kFullKeyboard);
     HigherANSIFunc_Click(program);
     EXPECT_EQ(program.Main.UpperAnsiOn, kTrue);
-    EXPECT_EQ(program.Main.HigherANSIFunc.Caption, "&Lower ANSI");
-    EXPECT_EQ(Key(0).Caption, "\u00A1");
-    EXPECT_EQ(Key(17).Caption, "\u00B2") << "code 178";
-    EXPECT_EQ(Key(18).Caption, "\u00B4") << "code 180";
-    EXPECT_EQ(Key(93).Caption, "\u00FF") << "code 255";
-    for (int k = 0; k < 94; ++k) EXPECT_NE(Key(k).Caption, Cp1252Char(179)) << k;
-    EXPECT_EQ(Key(94).Caption, "Enter");
-    EXPECT_EQ(Key(98).Caption, "Esc");
+    EXPECT_EQ(program.Main.HigherANSIFunc.Caption(), "&Lower ANSI");
+    EXPECT_EQ(Key(0).Caption(), "\u00A1");
+    EXPECT_EQ(Key(17).Caption(), "\u00B2") << "code 178";
+    EXPECT_EQ(Key(18).Caption(), "\u00B4") << "code 180";
+    EXPECT_EQ(Key(93).Caption(), "\u00FF") << "code 255";
+    for (int k = 0; k < 94; ++k) EXPECT_NE(Key(k).Caption(), Cp1252Char(179)) << k;
+    EXPECT_EQ(Key(94).Caption(), "Enter");
+    EXPECT_EQ(Key(98).Caption(), "Esc");
 
     HigherANSIFunc_Click(program);
     EXPECT_EQ(program.Main.UpperAnsiOn, kFalse);
-    EXPECT_EQ(program.Main.HigherANSIFunc.Caption, "&Upper ANSI");
-    for (int k = 0; k <= 120; ++k) EXPECT_EQ(Key(k).Caption, FullKeyCaption(k)) << k;
-    EXPECT_EQ(Key(92).Caption, "&&");
+    EXPECT_EQ(program.Main.HigherANSIFunc.Caption(), "&Upper ANSI");
+    for (int k = 0; k <= 120; ++k) EXPECT_EQ(Key(k).Caption(), FullKeyCaption(k)) << k;
+    EXPECT_EQ(Key(92).Caption(), "&&");
 }
 
 TEST_F(LayoutCommandsTest, UpperAnsiOnTheSpecialPageFirstBringsBackTheCharacterRows) {
@@ -168,9 +182,9 @@ TEST_F(LayoutCommandsTest, UpperAnsiOnTheSpecialPageFirstBringsBackTheCharacterR
     SpecialCom_Click(program);
     HigherANSIFunc_Click(program);
     EXPECT_EQ(program.State.SpecialKeysOn, kFalse);
-    for (int k = 0; k <= 51; ++k) EXPECT_TRUE(Key(k).Visible) << k;
-    for (int k = 99; k <= 120; ++k) EXPECT_FALSE(Key(k).Visible) << k;
-    EXPECT_EQ(Key(0).Caption, "\u00A1");
+    for (int k = 0; k <= 51; ++k) EXPECT_TRUE(Key(k).Visible()) << k;
+    for (int k = 99; k <= 120; ++k) EXPECT_FALSE(Key(k).Visible()) << k;
+    EXPECT_EQ(Key(0).Caption(), "\u00A1");
 }
 
 TEST_F(LayoutCommandsTest, AKeyboardCommandLeavesMenuAndKeysAgreeingOnTheLowerPage) {
@@ -179,24 +193,24 @@ TEST_F(LayoutCommandsTest, AKeyboardCommandLeavesMenuAndKeysAgreeingOnTheLowerPa
     KeyboardCommand(program, kLettersKeyboard);
     KeyboardCommand(program, kFullKeyboard);
     EXPECT_EQ(program.Main.UpperAnsiOn, kFalse);
-    EXPECT_EQ(program.Main.HigherANSIFunc.Caption, "&Upper ANSI");
-    EXPECT_EQ(Key(0).Caption, "A");
+    EXPECT_EQ(program.Main.HigherANSIFunc.Caption(), "&Upper ANSI");
+    EXPECT_EQ(Key(0).Caption(), "A");
     HigherANSIFunc_Click(program);
-    EXPECT_EQ(Key(0).Caption, "\u00A1") << "the next Upper ANSI shows the upper page";
+    EXPECT_EQ(Key(0).Caption(), "\u00A1") << "the next Upper ANSI shows the upper page";
 }
 
 TEST_F(LayoutCommandsTest, PageCommandsOnAnUnknownKeyboardSkipTheMissingKeys) {
     program.State.KeyboardType = 7;
-    Key(0).Caption = "0";
+    Key(0).SetCaption("0");
     HigherANSIFunc_Click(program);
     EXPECT_EQ(KeyCount(), 1);
-    EXPECT_EQ(Key(0).Caption, "\u00A1");
+    EXPECT_EQ(Key(0).Caption(), "\u00A1");
     SpecialCom_Click(program);
     HigherANSIFunc_Click(program);
     EXPECT_EQ(KeyCount(), 1);
-    EXPECT_EQ(Key(0).Caption, "A");
+    EXPECT_EQ(Key(0).Caption(), "A");
     EXPECT_EQ(program.State.SpecialKeysOn, kFalse);
 }
 
 }  // namespace
-}  // namespace quovel::layouts_testing
+}  // namespace quovel::testing

@@ -6,6 +6,54 @@
 
 namespace quovel {
 
+// Watches one timer as a front end does: takes each change at once and counts the full
+// intervals started.
+class FakeToolkit::TimerWatch final : public ModelObserver {
+  public:
+    explicit TimerWatch(TimerModel& timer) : m_timer(&timer) { timer.SetObserver(this); }
+    ~TimerWatch() override { Release(); }
+    void ModelChanged() override {
+        if (m_timer && (m_timer->TakeChanges() & changed::Restart)) ++Starts;
+    }
+    void ModelGone() override { m_timer = nullptr; }
+    void Release() {
+        if (m_timer) m_timer->SetObserver(nullptr);
+        m_timer = nullptr;
+    }
+    int Starts = 0;
+
+  private:
+    TimerModel* m_timer;
+};
+
+FakeToolkit::FakeToolkit() = default;
+
+FakeToolkit::~FakeToolkit() {
+    // Forms still loaded outlive the toolkit: their timers must not tell it anything more.
+    for (auto& [timer, watch] : m_timers) watch->Release();
+}
+
+void FakeToolkit::LoadForm(FormModel& form) {
+    LoadLog.push_back(form.Name);
+    if (!Handles.contains(&form)) Handles[&form] = m_nextHandle++;
+    for (TimerModel* timer : form.Timers()) m_timers[timer] = std::make_unique<TimerWatch>(*timer);
+}
+
+void FakeToolkit::UnloadForm(FormModel& form) {
+    // Called while the form is destroyed: its controls and timers are gone already, so
+    // they are only forgotten here, never touched.
+    UnloadLog.push_back(form.Name);
+    Handles.erase(&form);
+    Topmost.erase(&form);
+    m_normalPlaces.erase(&form);
+    for (const TimerModel* timer : form.Timers()) m_timers.erase(timer);
+}
+
+int FakeToolkit::TimerStarts(const TimerModel& timer) const {
+    const auto found = m_timers.find(&timer);
+    return found == m_timers.end() ? 0 : found->second->Starts;
+}
+
 MsgAnswer FakeToolkit::MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                                   MsgIcon icon) {
     Messages.push_back({std::string(text), std::string(title), buttons, icon});
@@ -32,7 +80,18 @@ void FakeToolkit::ApplyGeometry(FormModel& form, float left, float top, float wi
 }
 
 void FakeToolkit::ApplyState(FormModel& form, WindowState state) {
+    const WindowState was = form.State();
     form.ReportState(state);
+    if (!MinimisedAsIcon) return;
+    if (state == WindowState::Minimised && was != WindowState::Minimised) {
+        m_normalPlaces[&form] = {form.Left(), form.Top(), form.Width(), form.Height(),
+                                 form.ScaleHeight()};
+        form.ReportGeometry(-32000, -32000, 2400, 450, 0);
+    } else if (state == WindowState::Normal && was == WindowState::Minimised) {
+        const NormalPlace normal = m_normalPlaces[&form];
+        form.ReportGeometry(normal.Left, normal.Top, normal.Width, normal.Height,
+                            normal.ScaleHeight);
+    }
 }
 
 void FakeToolkit::ApplyVisible(FormModel& form, bool visible) {
@@ -47,15 +106,13 @@ void FakeToolkit::SetTopmost(FormModel& form, bool topmost) {
 
 WindowHandle FakeToolkit::Handle(const FormModel& form) {
     const auto found = Handles.find(&form);
-    return found == Handles.end() ? 0x1000 : found->second;
+    return found == Handles.end() ? 0 : found->second;
 }
 
-void FakeToolkit::SetFocus(TextBoxModel&) {
-    FocusLog.push_back("Text1");
-}
-
-void FakeToolkit::SetFocus(ButtonArray&, int index) {
-    FocusLog.push_back("KeyButton(" + std::to_string(index) + ")");
+void FakeToolkit::SetFocus(Control& control) {
+    FocusLog.push_back(control.Index() < 0
+                           ? control.Name()
+                           : control.Name() + "(" + std::to_string(control.Index()) + ")");
 }
 
 std::string FakeWindowSystem::WindowTitle(WindowHandle window) {
@@ -117,6 +174,12 @@ std::vector<std::string> FakeKeystrokeSender::Strings() const {
     std::vector<std::string> strings;
     for (const Sent& s : Log) strings.push_back(s.Keys);
     return strings;
+}
+
+void FakeClock::Pause(int milliseconds) {
+    ++Pauses;
+    if (milliseconds > 0) Now += milliseconds / 1000.0;
+    if (OnPause) OnPause();
 }
 
 std::optional<std::string> FakeFileStore::Read(const std::string& path, std::size_t maxBytes) {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,19 +21,29 @@ struct ShownMessage {
 
 class FakeToolkit final : public Toolkit {
   public:
+    FakeToolkit();
+    ~FakeToolkit() override;
+    FakeToolkit(const FakeToolkit&) = delete;
+    FakeToolkit& operator=(const FakeToolkit&) = delete;
+
     MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                          MsgIcon icon) override;
     void ProcessEvents() override;
     void EndProgram() override { Ended = true; }
     ScreenInfo Screen() override { return ScreenSize; }
+    void LoadForm(FormModel& form) override;
+    void UnloadForm(FormModel& form) override;
     void ApplyGeometry(FormModel& form, float left, float top, float width, float height) override;
     void ApplyState(FormModel& form, WindowState state) override;
     void ApplyVisible(FormModel& form, bool visible) override;
     void SetTopmost(FormModel& form, bool topmost) override;
     WindowHandle Handle(const FormModel& form) override;
     void Refresh(FormModel&) override { ++Refreshes; }
-    void SetFocus(TextBoxModel& box) override;
-    void SetFocus(ButtonArray& buttons, int index) override;
+    void SetFocus(Control& control) override;
+
+    // How many times the timer started a full interval while its form was loaded, as a
+    // front end that takes each change at once sees it.
+    int TimerStarts(const TimerModel& timer) const;
 
     // 1920 x 1080 pixels at 96 DPI.
     ScreenInfo ScreenSize{28800, 16200, 15};
@@ -45,12 +56,29 @@ class FakeToolkit final : public Toolkit {
     int ProcessEventsCalls = 0;
     bool Ended = false;
     int Refreshes = 0;
-    std::map<const FormModel*, WindowHandle> Handles;  // unset forms get 0x1000
+    // The window of every loaded form: the first form loaded gets 0x1000, the next 0x1001
+    // and so on. A test may change one, as when a window is re-created; a form that is not
+    // loaded has none (0).
+    std::map<const FormModel*, WindowHandle> Handles;
+    // The names of the forms loaded and unloaded, in order.
+    std::vector<std::string> LoadLog, UnloadLog;
     std::map<const FormModel*, bool> Topmost;
     int TopmostCalls = 0;
     std::vector<std::string> FocusLog;  // "Text1" or "KeyButton(0)"
     // Emulates a window manager that refuses some sizes; identity by default.
     std::function<void(float& width, float& height)> Constrain;
+    // Emulates a window system that shows a minimised window as a small icon far off the
+    // screen, and gives back the normal place when the window is restored.
+    bool MinimisedAsIcon = false;
+
+  private:
+    class TimerWatch;
+    struct NormalPlace {
+        float Left = 0, Top = 0, Width = 0, Height = 0, ScaleHeight = 0;
+    };
+    std::map<const TimerModel*, std::unique_ptr<TimerWatch>> m_timers;
+    std::map<const FormModel*, NormalPlace> m_normalPlaces;
+    WindowHandle m_nextHandle = 0x1000;
 };
 
 struct FakeWindow {
@@ -114,7 +142,13 @@ class FakeFileStore final : public FileStore {
 class FakeClock final : public Clock {
   public:
     double SecondsSinceMidnight() override { return Now; }
+    // Takes no real time: the clock moves on by the pause.
+    void Pause(int milliseconds) override;
+
     double Now = 36000;
+    int Pauses = 0;
+    // Runs at the end of each pause: what changed in the world meanwhile (a button let go).
+    std::function<void()> OnPause;
 };
 
 class FakeSession final : public Session {

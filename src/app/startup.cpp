@@ -1,8 +1,8 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
-#include <cstdint>
 #include <string>
 
+#include "core/center_form.h"
 #include "core/settings.h"
 #include "delivery/tracking.h"
 #include "layouts/catalogue.h"
@@ -36,16 +36,13 @@ std::string WithSeparator(std::string directory) {
 
 void EnableCustomKeyboardCommand(Program& program) {
     ProgramState& state = program.State;
-    program.Main.mnuCustom.Enabled = state.CustomRows != 0 && state.CustomColumns != 0;
+    program.Main.mnuCustom.SetEnabled(state.CustomRows != 0 && state.CustomColumns != 0);
 }
 
 void LayHighlightOverKeyZero(QuovelM& m) {
-    const ButtonModel& key0 = m.KeyButton[0];
-    m.Text1.Width = key0.Width;
-    m.Text1.Height = key0.Height;
-    m.Text1.Top = key0.Top;
-    m.Text1.Left = key0.Left;
-    m.Text1.Text = key0.Caption;
+    const Control& key0 = m.KeyButton[0];
+    m.Text1.Move(key0.Left(), key0.Top(), key0.Width(), key0.Height());
+    m.Text1.SetText(key0.Caption());
 }
 
 bool LiesOffScreen(const SettingsValues& place, const ScreenInfo& screen) {
@@ -57,7 +54,7 @@ bool LiesOffScreen(const SettingsValues& place, const ScreenInfo& screen) {
 void TakeDefaultPlace(Program& program, const SettingsValues& values) {
     QuovelM& m = program.Main;
     Attempt(program, [&] { m.SetWidth(static_cast<float>(values.Width)); });
-    Attempt(program, [&] { CenterForm(program, m); });
+    Attempt(program, [&] { CenterForm(program.Platform.Forms, m); });
 }
 
 // Restoring keeps the key arrangement from saving a half-applied place; each statement is
@@ -66,12 +63,13 @@ void TakeSavedPlace(Program& program, const SettingsValues& values) {
     QuovelM& m = program.Main;
     program.State.Restoring = kTrue;
     Attempt(program, [&] { m.SetWidth(static_cast<float>(values.Width)); });
-    Attempt(program, [&] { m.Timer2.Interval = RoundHalfEven32(values.ScanInterval); });
+    Attempt(program, [&] { m.Timer2.SetInterval(RoundHalfEven32(values.ScanInterval)); });
     Attempt(program, [&] { m.SetLeft(static_cast<float>(values.Left)); });
     Attempt(program, [&] { m.SetTop(static_cast<float>(values.Top)); });
     Attempt(program, [&] { m.SetHeight(static_cast<float>(values.Height)); });
     Attempt(program, [&] {
-        if (LiesOffScreen(values, program.Platform.Forms.Screen())) CenterForm(program, m);
+        if (LiesOffScreen(values, program.Platform.Forms.Screen()))
+            CenterForm(program.Platform.Forms, m);
     });
     Attempt(program, [&] { program.Platform.Forms.Refresh(m); });
     program.State.Restoring = kFalse;
@@ -124,34 +122,23 @@ void Load(Program& program) {
         // Any non-zero flag in the file counts as on; the commands toggle -1 and 0 only.
         state.ScanOn = ToFlag(values.ScanFlag != 0);
         state.PopUpOn = ToFlag(values.PopUpFlag != 0);
-        m.ScanCom.Checked = state.ScanOn != kFalse;
+        m.ScanCom.SetChecked(state.ScanOn != kFalse);
         if (state.ScanOn != kFalse) {
-            m.Text1.Visible = true;
-            state.DialogTarget = 0;
+            m.Text1.SetVisible(true);
+            state.DialogTarget = kNoDialogTakesKeys;
         }
     });
     Attempt(program, [&] {
-        m.PopUpCom.Checked = state.PopUpOn != kFalse;
+        m.PopUpCom.SetChecked(state.PopUpOn != kFalse);
         ApplyStackingBand(program);
     });
     Attempt(program, [&] {
-        m.Timer2.Enabled = state.ScanOn != kFalse;
-        m.Timer3.Enabled = true;
+        m.Timer2.SetEnabled(state.ScanOn != kFalse);
+        m.Timer3.SetEnabled(true);
     });
     // The default place creates or replaces the file once the whole state is set, so that
     // it holds the Pop Up flag and the scan flag as this run has them.
     if (values.Outcome != SettingsOutcome::Read) Attempt(program, [&] { SaveSettings(program); });
-}
-
-void CenterForm(Program& program, FormModel& form) {
-    const ScreenInfo screen = program.Platform.Forms.Screen();
-    // Whole twips in 32 bits, so that no screen size wraps the result around.
-    std::int32_t left = RoundHalfEven32((screen.WidthTwips - double{form.Width()}) / 2.0);
-    std::int32_t top = RoundHalfEven32((screen.HeightTwips - double{form.Height()}) / 2.0);
-    if (left < 0) left = 0;
-    if (top < 0) top = 0;
-    form.SetLeft(static_cast<float>(left));
-    form.SetTop(static_cast<float>(top));
 }
 
 void ExitCom_Click(Program& program) {

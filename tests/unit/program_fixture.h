@@ -1,7 +1,8 @@
 #pragma once
-// The program on the fake platform, with one connected application, for the delivery tests.
-// The keystroke sender and the window system are wrapped so that a test can see the state
-// at the moment of sending and give a window a title longer than the fake keeps.
+// A fresh program on the fake platform, wired as main wires the running one: its main
+// window loaded into the fake toolkit, its events and the dialogs' hooks connected. The
+// keystroke sender and the window system are wrapped so that a test can see the state at
+// the moment of sending and give a window a title longer than the fake keeps.
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
-#include "delivery/activation.h"
+#include "app/program.h"
+#include "app/wiring.h"
+#include "layouts/commands.h"
 #include "platform/fake/fake_platform.h"
 
 namespace quovel::testing {
 
-inline constexpr WindowHandle kOwnWindow = 0x1000;  // the fake's handle of every form
+inline constexpr WindowHandle kOwnWindow = 0x1000;  // the fake's handle of the first form loaded
 inline constexpr WindowHandle kEditor = 0x2001;
 inline constexpr const char* kEditorTitle = "Notes - Editor";
+// Caption, menu bar and borders of every fake window, in twips.
+inline constexpr float kFrame = 690;
 
 // What held at the moment a key string reached the sender.
 struct SendMoment {
@@ -32,7 +36,7 @@ class WatchingSender final : public KeystrokeSender {
     WatchingSender(FakeKeystrokeSender& inner, FakeWindowSystem& windows)
         : m_inner(inner), m_windows(windows) {}
     bool SendKeys(std::string_view keyString, SendMode mode) override {
-        Moments.push_back({std::string(keyString), Timer3 != nullptr && Timer3->Enabled,
+        Moments.push_back({std::string(keyString), Timer3 != nullptr && Timer3->Enabled(),
                            m_windows.ButtonPollsUntilUp, m_windows.Log.size()});
         return m_inner.SendKeys(keyString, mode);
     }
@@ -67,30 +71,64 @@ class RawTitleWindows final : public WindowSystem {
     FakeWindowSystem& m_inner;
 };
 
-class DeliveryTest : public ::testing::Test {
-  protected:
-    DeliveryTest() {
+// One program and its platform. Several may live side by side: a reference run, or a
+// program started again on the files another one left.
+class FakeProgram {
+  public:
+    FakeProgram() {
         sender.Timer3 = &program.Main.Timer3;
+        WireQuovelM(program);
+    }
+    FakeProgram(const FakeProgram&) = delete;
+    FakeProgram& operator=(const FakeProgram&) = delete;
+
+    // The editor is open and recorded as the target, and tracking runs: the keyboard as
+    // the user finds it after start-up and a first tick.
+    void ConnectEditor() {
         fake.Windows.AddWindow(kEditor, kEditorTitle);
         program.State.TargetWnd = kEditor;
-        program.Main.Timer3.Enabled = true;
+        program.Main.Timer3.SetEnabled(true);
     }
 
+    // The state start-up leaves when it found no settings file: factor 1, and the settings
+    // directory known, so that every arrangement writes the file.
+    void ReadNoSettings() {
+        program.State.FontMagnification = 1;
+        program.State.WinDir = "/windows/";
+    }
+
+    // The window as the toolkit reports it after a resize: outer width and inner height.
+    void SizeWindow(float width, float innerHeight) {
+        program.Main.ReportGeometry(0, 0, width, innerHeight + kFrame, innerHeight);
+    }
+
+    // The keyboard of this type, built and arranged as a keyboard command does it.
+    void Build(std::int16_t keyboardType) { KeyboardCommand(program, keyboardType); }
+    int Arrangements() const { return static_cast<int>(program.Main.ArrangementGeneration); }
+
+    ControlArray& Keys() { return program.Main.KeyButton; }
+    Control& Key(int index) { return program.Main.KeyButton[index]; }
+    int KeyCount() {
+        int count = 0;
+        for (int k = 0; k < Keys().UpperBound(); ++k) count += Keys().Exists(k) ? 1 : 0;
+        return count;
+    }
     // Gives key i the caption, creating the element when needed.
     void Caption(int index, const std::string& caption) {
-        if (!program.Main.KeyButton.Exists(index)) program.Main.KeyButton.Load(index);
-        program.Main.KeyButton[index].Caption = caption;
+        if (!Keys().Exists(index)) Keys().Load(index);
+        Key(index).SetCaption(caption);
     }
-
+    // Clicks key i as the user does: through the key buttons' click event.
+    void ClickIndex(int index) { Key(index).OnClick(); }
     // Clicks a key with this caption.
     void Click(const std::string& caption) {
         Caption(1, caption);
         ClickIndex(1);
     }
-    void ClickIndex(int index) { ButtonClicked(program, index); }
 
     std::vector<std::string> Sent() const { return fake.Keys.Strings(); }
     const std::vector<ShownMessage>& Messages() const { return fake.Forms.Messages; }
+    int SettingsWrites() const { return fake.Files.Writes; }
 
     FakePlatform fake;
     WatchingSender sender{fake.Keys, fake.Windows};
@@ -99,10 +137,12 @@ class DeliveryTest : public ::testing::Test {
     Program program{services};
 };
 
-inline std::string UnableToAddress(const std::string& title) {
-    return "Quovel is unable to address " + title +
-           " window. Suggest you send to this window through an intermediary program, such as "
-           "Notepad.";
-}
+class ProgramTest : public ::testing::Test, public FakeProgram {};
+
+// The program as a start-up without a settings file leaves it, before a keyboard is built.
+class LayoutsTest : public ProgramTest {
+  protected:
+    LayoutsTest() { ReadNoSettings(); }
+};
 
 }  // namespace quovel::testing

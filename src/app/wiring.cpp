@@ -1,4 +1,7 @@
-#include "core/startup.h"
+#include "app/wiring.h"
+
+#include "app/startup.h"
+#include "custom/design_key.h"
 #include "delivery/activation.h"
 #include "delivery/tracking.h"
 #include "layouts/arrangement.h"
@@ -41,7 +44,11 @@ void WireQuovelM(Program& program) {
     m.HigherANSIFunc.OnClick = Guarded(p, [&p] { HigherANSIFunc_Click(p); });
     m.SpecialCom.OnClick = Guarded(p, [&p] { SpecialCom_Click(p); });
     m.mnuResend.OnClick = Guarded(p, [&p] { mnuResend_Click(p); });
-    m.AttachToolkit(&p.Platform.Forms);
+
+    p.ScanDelayBox = &p.ScanForm.Text1;
+    p.SelectDesignKey = [&p](int index) { SelectDesignKey(p.State, p.Designer, index); };
+
+    m.Load(p.Platform.Forms);
 }
 
 }  // namespace quovel
