@@ -13,8 +13,8 @@ import subprocess
 import tempfile
 import unittest
 
-from quovel_it import (BINARY, KeyboardTestCase, quovel_environment, read_bytes, settings_dir,
-                       settings_path)
+from quovel_it import (BINARY, KeyboardTestCase, quovel_environment, read_bytes, run,
+                       settings_dir, settings_path)
 
 APP_ID = "io.github.quovel.Quovel"
 VERSION = "6.0"
@@ -113,12 +113,19 @@ class InstallTest(KeyboardTestCase):
         quovel = self.processes.start(
             ["/bin/sh", "-c", 'cd "$1" && exec "$2"', "sh", elsewhere, installed], "installed",
             env=quovel_environment())
-        self.wait_main_window(quovel)
+        window = self.wait_main_window(quovel)
         self.wait_settings_file()
         self.assertEqual(os.path.realpath(f"/proc/{quovel.pid}/exe"), os.path.realpath(installed))
+        # Docks and task bars match the window to its menu entry by its class.
+        entry = desktop_entry(os.path.join(prefix, "share/applications", f"{APP_ID}.desktop"))
+        classes = re.findall(r'"([^"]*)"', run("xprop", "-id", str(window), "WM_CLASS"))
+        self.assertIn(entry["StartupWMClass"], classes)
         self.assertEqual(os.listdir(elsewhere), [], "nothing is written where it was started")
 
     def test_help_and_version_answer_without_a_display_and_leave_the_settings_alone(self):
+        prefix = os.path.join(self.tree, "prefix")
+        self.install(prefix)
+        installed = os.path.join(prefix, "bin", "quovel")
         env = quovel_environment()
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
@@ -139,7 +146,7 @@ class InstallTest(KeyboardTestCase):
         ]
         for case in cases:
             with self.subTest(case["args"]):
-                done = execute([BINARY] + case["args"], env=env, timeout=20)
+                done = execute([installed] + case["args"], env=env, timeout=20)
                 self.assertEqual(done.returncode, case["status"], done.stderr)
                 self.assertRegex(done.stdout, case["out"])
                 self.assertRegex(done.stderr, case["err"])
@@ -148,7 +155,7 @@ class InstallTest(KeyboardTestCase):
         self.assertFalse(os.path.exists(os.path.join(os.environ["XDG_RUNTIME_DIR"], "quovel.lock")),
                          "no lock is taken")
         # With a display there the answer is the same: no window, no settings.
-        done = execute([BINARY, "--version"], env=quovel_environment(), timeout=20)
+        done = execute([installed, "--version"], env=quovel_environment(), timeout=20)
         self.assertEqual((done.returncode, done.stdout), (0, f"Quovel {VERSION}\n"))
         self.assertFalse(os.path.exists(settings_dir()))
 
