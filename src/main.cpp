@@ -2,8 +2,11 @@
 // and the keystrokes, POSIX for files, the session and the clock.
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/program.h"
 #include "app/startup.h"
@@ -17,7 +20,51 @@
 #include "platform/x11/x11_window_events.h"
 #include "platform/x11/x11_window_system.h"
 
+namespace {
+
+constexpr int kUsageError = 2;
+
+int RefuseCommandLine(const QString& error) {
+    std::fprintf(stderr, "quovel: %s\nTry 'quovel --help' for more information.\n",
+                 qUtf8Printable(error));
+    return kUsageError;
+}
+
+// Answers --help and --version, and refuses what it does not know, before anything opens
+// a display or reads the settings: these must work over ssh and in a package build.
+// Gives the exit status when the command line was answered, nullopt to start the keyboard.
+std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
+    QCoreApplication answering(argc, argv);
+    QCoreApplication::setApplicationName("quovel");
+    QCoreApplication::setApplicationVersion(QUOVEL_VERSION);
+    QCommandLineParser parser;
+    // "-platform" reads as one unknown option, not as eight unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        "An on-screen keyboard: type into the application you were working in by pointing.");
+    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+    const QCommandLineOption version({"v", "version"}, "Show the program's version and exit.");
+    parser.addOption(help);
+    parser.addOption(version);
+    if (!parser.parse(QCoreApplication::arguments())) return RefuseCommandLine(parser.errorText());
+    if (parser.isSet(help)) {
+        std::fputs(qUtf8Printable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Quovel %s\n", QUOVEL_VERSION);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return RefuseCommandLine(
+            QString("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
     // The keyboard window is an X11 window: it must not be placed by a Wayland compositor
     // that hides other programs' windows from it.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# deps.sh build|test
+# deps.sh build|package|test
 # Installs the Debian packages Quovel needs and that are missing: "build" for building and
-# running the keyboard, "test" for that plus everything the test suite uses.
+# running the keyboard, "package" for that plus building its Debian package, "test" for
+# all that plus everything the test suite uses.
 set -euo pipefail
 
-build_packages=(cmake g++ qt6-base-dev libx11-dev libxtst-dev libgtest-dev libgmock-dev
-    googletest libbenchmark-dev clang-format)
-test_packages=(xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
-    wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi)
+build_packages=(cmake g++ qt6-base-dev libx11-dev libxtst-dev)
+# dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
+# binaries with file.
+package_packages=(dpkg-dev file)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
+    xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
+    wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi
+    appstream desktop-file-utils man-db)
 
 case "${1:-}" in
     build) wanted=("${build_packages[@]}") ;;
-    test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+    package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 build|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -2,9 +2,11 @@
 # test.sh: builds Quovel and runs every test, from a fresh Debian 12 machine on.
 #   1. installs the Debian packages that are missing (tools/deps.sh test)
 #   2. the lint gate (tools/lint.sh)
-#   3. configure and build with warnings as errors, then every test: unit, X11 back end
-#      and the end-to-end tests of the real keyboard under Xvfb + openbox
-#   4. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit tests
+#   3. configure and build with warnings as errors; check the desktop entry and the
+#      AppStream metainfo with their validators
+#   4. every test: unit, X11 back end and the end-to-end tests of the real keyboard under
+#      Xvfb + openbox, among them the installed program and its Debian package
+#   5. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit tests
 # BUILD_DIR (default: build) and SANITIZE_BUILD_DIR (default: BUILD_DIR-sanitize) choose
 # the build trees.
 set -euo pipefail
@@ -23,8 +25,14 @@ step "lint"
 "$root/tools/lint.sh"
 
 step "build ($build_dir)"
-cmake -S "$root" -B "$build_dir" -DQUOVEL_WERROR=ON
+# Tests and benchmarks on explicitly: tools/run.sh builds the same tree without them.
+cmake -S "$root" -B "$build_dir" -DQUOVEL_WERROR=ON -DQUOVEL_TESTS=ON -DQUOVEL_BENCHMARKS=ON
 cmake --build "$build_dir" -j"$jobs"
+
+step "desktop entry and metainfo"
+# The metainfo as the build configured it; the end-to-end tests check the installed tree.
+desktop-file-validate "$root"/data/*.desktop
+appstreamcli validate --no-net --strict "$build_dir"/data/*.metainfo.xml
 
 step "tests"
 # Tests that need no display run in parallel; those with their own X server run one after
@@ -34,7 +42,7 @@ ctest --test-dir "$build_dir" --output-on-failure -L 'x11|integration'
 
 step "sanitizer build ($sanitize_dir)"
 cmake -S "$root" -B "$sanitize_dir" -DQUOVEL_WERROR=ON -DQUOVEL_SANITIZE=ON \
-    -DQUOVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+    -DQUOVEL_TESTS=ON -DQUOVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$sanitize_dir" -j"$jobs"
 
 step "sanitizer unit tests"

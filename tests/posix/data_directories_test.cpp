@@ -1,0 +1,160 @@
+// The data directories on a real file system: the user's copies come before the system's,
+// the system's before the installed program's, and the source tree only for the binary in
+// the build tree.
+
+#include "platform/posix/data_directories.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quovel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemporaryDirectory {
+  public:
+    TemporaryDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "quovel-data-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    // The path of name inside, its folders created.
+    std::string Made(const std::string& name) const {
+        fs::create_directories(m_path + "/" + name);
+        return m_path + "/" + name;
+    }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Path() const { return m_path; }
+
+  private:
+    std::string m_path;
+};
+
+// Sets or clears an environment variable for one test and puts the old value back.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::optional<std::string> Contents(const std::optional<std::string>& path) {
+    if (!path) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DataDirectories, RunFromTheUserOverTheSystemAndTheInstalledProgramToTheBuildTree) {
+    TemporaryDirectory dir;
+    ScopedVariable dataHome("XDG_DATA_HOME", dir / "home/data/");
+    ScopedVariable dataDirs("XDG_DATA_DIRS",
+                            dir / "first:relative/is/ignored::" + dir / "second//");
+    const DataSearchPlaces places{
+        .ProgramDirectory = dir.Made("build"),
+        .InstalledRelativeToProgram = "../share/quovel",
+        .InstalledDataDirectory = "/opt/quovel/share/quovel",
+        .BuildDirectory = dir / "build/.",
+        .SourceDataDirectory = dir / "source/data",
+    };
+
+    EXPECT_EQ(DataDirectories(places), (std::vector<std::string>{
+                                           dir / "home/data/quovel/",
+                                           dir / "first/quovel/",
+                                           dir / "second/quovel/",
+                                           dir / "share/quovel/",
+                                           "/opt/quovel/share/quovel/",
+                                           dir / "source/data/",
+                                       }));
+}
+
+TEST(DataDirectories, DefaultUnderHomeAndUsrAndNameEachDirectoryOnce) {
+    TemporaryDirectory dir;
+    ScopedVariable home("HOME", dir.Path());
+    ScopedVariable dataHome("XDG_DATA_HOME", "relative/is/ignored");
+    ScopedVariable dataDirs("XDG_DATA_DIRS", "");
+    // Installed under /usr: both installed places are the system's own directory. The
+    // binary is not the build tree's, so the source tree stays out.
+    const DataSearchPlaces places{
+        .ProgramDirectory = "/usr/bin",
+        .InstalledRelativeToProgram = "../share/quovel",
+        .InstalledDataDirectory = "/usr/share/quovel/",
+        .BuildDirectory = dir.Made("build"),
+        .SourceDataDirectory = dir / "source/data",
+    };
+
+    EXPECT_EQ(DataDirectories(places), (std::vector<std::string>{
+                                           dir / ".local/share/quovel/",
+                                           "/usr/local/share/quovel/",
+                                           "/usr/share/quovel/",
+                                       }));
+}
+
+TEST(DataDirectories, TheFirstDirectoryWithTheFileGivesIt) {
+    TemporaryDirectory dir;
+    ScopedVariable dataHome("XDG_DATA_HOME", dir / "home");
+    ScopedVariable dataDirs("XDG_DATA_DIRS", dir / "system");
+    const DataSearchPlaces places{.InstalledDataDirectory = dir.Made("prefix/share/quovel")};
+    dir.Made("home/quovel");
+    Put(dir / "prefix/share/quovel/quovel32.txt", "shipped");
+    // Something that is not a file is passed over.
+    dir.Made("system/quovel/quovel32.txt");
+    const std::vector<std::string> directories = DataDirectories(places);
+
+    EXPECT_EQ(Contents(FindDataFile(directories, "quovel32.txt")), "shipped");
+    Put(dir / "home/quovel/quovel32.txt", "the user's own");
+    EXPECT_EQ(Contents(FindDataFile(directories, "quovel32.txt")), "the user's own");
+    EXPECT_EQ(FindDataFile(directories, "Pointer.html"), std::nullopt);
+}
+
+// The build hands its places in: a build that lost them would look only in the
+// environment's directories, and an installed program would not find its files.
+TEST(DataDirectories, TheBuiltInPlacesAreThoseOfThisBuild) {
+    const DataSearchPlaces places = BuiltInDataSearchPlaces();
+    EXPECT_TRUE(fs::exists(places.ProgramDirectory + "/quovel_posix_tests"))
+        << places.ProgramDirectory;
+    EXPECT_TRUE(places.InstalledRelativeToProgram.ends_with("/quovel"))
+        << places.InstalledRelativeToProgram;
+    EXPECT_TRUE(places.InstalledDataDirectory.starts_with("/") &&
+                places.InstalledDataDirectory.ends_with("/quovel"))
+        << places.InstalledDataDirectory;
+    EXPECT_TRUE(fs::exists(places.BuildDirectory + "/CMakeCache.txt")) << places.BuildDirectory;
+    EXPECT_TRUE(fs::exists(places.SourceDataDirectory + "/io.github.quovel.Quovel.desktop"))
+        << places.SourceDataDirectory;
+}
+
+}  // namespace
+}  // namespace quovel
