@@ -2,6 +2,8 @@
 // Everything the running program is: what the subsystems share, and the dialogs of the
 // floors above them. One object, owned by main; only this floor knows it whole.
 
+#include <optional>
+
 #include "access/form5.h"
 #include "core/keyboard.h"
 #include "custom/custom_form.h"
@@ -12,7 +14,8 @@ struct Program : Keyboard {
     explicit Program(Services& services) : Keyboard(services) {}
 
     Form5 ScanForm;
-    CustomForm Designer;
+    // Loaded while the designer is open; Save and Cancel unload it.
+    std::optional<CustomForm> Designer;
 };
 
 }  // namespace quovel

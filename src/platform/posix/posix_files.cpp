@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,15 @@ void SyncDirectory(const std::string& directory) {
 
 }  // namespace
 
+bool PosixFileStore::Failed() {
+    return Failed(errno);
+}
+
+bool PosixFileStore::Failed(int error) {
+    m_lastFailure = std::strerror(error);
+    return false;
+}
+
 bool PosixFileStore::Exists(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0;
@@ -82,9 +92,19 @@ bool PosixFileStore::Exists(const std::string& path) {
 
 std::optional<std::string> PosixFileStore::Read(const std::string& path, std::size_t maxBytes) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.Valid()) return std::nullopt;
+    if (!fd.Valid()) {
+        Failed();
+        return std::nullopt;
+    }
     struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (::fstat(fd.Get(), &status) != 0) {
+        Failed();
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        Failed(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+        return std::nullopt;
+    }
 
     std::string contents;
     while (contents.size() < maxBytes) {
@@ -96,7 +116,10 @@ std::optional<std::string> PosixFileStore::Read(const std::string& path, std::si
             contents.resize(before);
             continue;
         }
-        if (got < 0) return std::nullopt;
+        if (got < 0) {
+            Failed();
+            return std::nullopt;
+        }
         contents.resize(before + static_cast<std::size_t>(got));
         if (got == 0) break;
     }
@@ -111,23 +134,36 @@ bool PosixFileStore::WriteAtomically(const std::string& path, std::string_view b
     temporary.push_back('\0');
 
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.Valid()) return false;
+    if (!fd.Valid()) return Failed();
     // A new file is private to the user; an existing one keeps the mode it was given.
     struct stat old {};
     bool written = true;
-    if (::stat(target.c_str(), &old) == 0) written = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
-    written = written && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-    written = fd.Close() && written;
-    if (written && ::rename(temporary.data(), target.c_str()) == 0) {
+    int error = 0;
+    const auto step = [&](bool ok) {
+        if (!ok && error == 0) error = errno;
+        written = written && ok;
+    };
+    if (::stat(target.c_str(), &old) == 0) step(::fchmod(fd.Get(), old.st_mode & 07777) == 0);
+    if (written) step(WriteAll(fd.Get(), bytes));
+    if (written) step(::fsync(fd.Get()) == 0);
+    step(fd.Close());
+    if (written) step(::rename(temporary.data(), target.c_str()) == 0);
+    if (written) {
         SyncDirectory(directory);
         return true;
     }
     ::unlink(temporary.data());
-    return false;
+    return Failed(error != 0 ? error : EIO);
 }
 
 bool PosixFileStore::Delete(const std::string& path) {
-    return ::unlink(path.c_str()) == 0;
+    return ::unlink(path.c_str()) == 0 || Failed();
+}
+
+bool PosixFileStore::Rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return Failed();
+    SyncDirectory(DirectoryOf(to));
+    return true;
 }
 
 }  // namespace quovel

@@ -20,6 +20,15 @@ class PosixFileStore final : public FileStore {
     // Writes through a symbolic link to the file it names; keeps an existing file's mode.
     bool WriteAtomically(const std::string& path, std::string_view bytes) override;
     bool Delete(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    std::string LastFailure() override { return m_lastFailure; }
+
+  private:
+    // Keeps the description of errno for LastFailure; returns false for the caller's return.
+    bool Failed();
+    bool Failed(int error);
+
+    std::string m_lastFailure;
 };
 
 }  // namespace quovel
