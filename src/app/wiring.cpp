@@ -37,6 +37,8 @@ void OpenDesigner(Program& program) {
         Program& running = p;
         if (CancelDesign(running, *running.Designer)) running.Designer.reset();
     });
+    // A window manager may offer a close box all the same: closing the designer cancels.
+    d.OnUnload = d.Command2.OnClick;
     d.Load(p.Platform.Forms);
     LoadDesigner(p, d);
     if (!p.Ended) d.Show();
