@@ -98,7 +98,8 @@ void QtToolkit::Forget(Renderer& renderer) {
     Unqueue(renderer);
     // A renderer may destroy others of the same round (an array drawn in one widget drops
     // the binders of its elements): those are skipped.
-    if (m_rendering) std::replace(m_round.begin(), m_round.end(), &renderer, static_cast<Renderer*>(nullptr));
+    if (m_rendering)
+        std::replace(m_round.begin(), m_round.end(), &renderer, static_cast<Renderer*>(nullptr));
 }
 
 void QtToolkit::RenderPending() {
