@@ -12,10 +12,10 @@ char32_t Cp1252CodePoint(unsigned char byte) {
     if (byte >= 0x80 && byte < 0xA0 && kHigh[byte - 0x80] != 0) return kHigh[byte - 0x80];
     return byte;
 }
-}  // namespace
 
-std::string EncodeUtf8(char32_t cp) {
-    std::string out;
+// Appends the code point's UTF-8 bytes, so that converting a long text makes no string per
+// character.
+void AppendUtf8(std::string& out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -32,6 +32,13 @@ std::string EncodeUtf8(char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+}  // namespace
+
+std::string EncodeUtf8(char32_t cp) {
+    std::string out;
+    AppendUtf8(out, cp);
     return out;
 }
 
@@ -89,7 +96,7 @@ std::string Cp1252Char(int code) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char c : bytes) out += EncodeUtf8(Cp1252CodePoint(static_cast<unsigned char>(c)));
+    for (char c : bytes) AppendUtf8(out, Cp1252CodePoint(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -331,10 +331,12 @@ QRect ButtonGrid::RectOf(int index) const {
 QString ButtonGrid::NameOf(int index) const {
     if (!Exists(index)) return {};
     const ControlDesign& p = m_cells[static_cast<std::size_t>(index)]->Model->Properties();
-    return p.AccessibleName.empty()
-               ? SpokenCaption(p.Caption)
-               : QString::fromUtf8(p.AccessibleName.data(),
-                                   static_cast<qsizetype>(p.AccessibleName.size()));
+    if (!p.AccessibleName.empty())
+        return QString::fromUtf8(p.AccessibleName.data(),
+                                 static_cast<qsizetype>(p.AccessibleName.size()));
+    // A caption of blanks alone (the space bar) is said as it stands, as a button says it.
+    const QString spoken = SpokenCaption(p.Caption);
+    return spoken.isEmpty() ? m_cells[static_cast<std::size_t>(index)]->Text : spoken;
 }
 
 bool ButtonGrid::VisibleAt(int index) const {
