@@ -271,8 +271,10 @@ def application(pid):
     return None
 
 
-def walk(accessible, depth=0, into_hidden_menus=True):
-    """Every object under accessible. The popups of closed menus are skipped unless asked."""
+def walk(accessible, depth=0, into_hidden_menus=True, most_children=None):
+    """Every object under accessible. The popups of closed menus are skipped unless asked,
+    and so are the children of an object with more than most_children of them (the keys of
+    a very large keyboard)."""
     nodes = []
     stack = [(accessible, depth, False)]
     while stack:
@@ -287,6 +289,8 @@ def walk(accessible, depth=0, into_hidden_menus=True):
         try:
             count = current.childCount
         except Exception:
+            continue
+        if most_children is not None and count > most_children:
             continue
         children = []
         for i in range(count):
