@@ -88,6 +88,25 @@ void StartFromKeyboardOnScreen(Keyboard& keyboard) {
     }
 }
 
+bool Overlap(float start, float length, float otherStart, float otherLength) {
+    return start < otherStart + otherLength && otherStart < start + length;
+}
+
+// The designer opens at the top of the screen, centred across; where the keyboard lies
+// there, and would cover it (it stays above other windows), it opens below the keyboard,
+// or above it when there is no room below.
+float DesignerTop(Keyboard& keyboard, const CustomForm& designer) {
+    const QuovelM& m = keyboard.Main;
+    const float height = designer.Height();
+    if (!Overlap(CustomForm::kTop, height, m.Top(), m.Height()) ||
+        !Overlap(designer.Left(), designer.Width(), m.Left(), m.Width()))
+        return CustomForm::kTop;
+    const float below = m.Top() + m.Height();
+    if (below + height <= keyboard.Platform.Forms.Screen().HeightTwips) return below;
+    const float above = m.Top() - height;
+    return above >= 0 ? above : CustomForm::kTop;
+}
+
 void ShowError(Keyboard& keyboard, const std::string& text) {
     keyboard.Platform.Forms.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Stop);
 }
@@ -122,7 +141,7 @@ void LoadDesigner(Keyboard& keyboard, CustomForm& designer) {
     designer.Text1.SetText(std::to_string(state.CustomRows));
     designer.Text2.SetText(std::to_string(state.CustomColumns));
     CenterForm(keyboard.Platform.Forms, designer);
-    designer.SetTop(CustomForm::kTop);
+    designer.SetTop(DesignerTop(keyboard, designer));
 }
 
 void ArrangeKeys(Keyboard& keyboard, CustomForm& designer) {

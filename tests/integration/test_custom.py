@@ -41,9 +41,8 @@ def lines(*values):
 
 
 def settings_with_type(keyboard_type, width=15000, height=2400):
-    # Below the designer, which opens at the top of the screen: the keyboard stays above
-    # other windows and would cover it.
-    return settings_text([0, -1, 0, 1500, 6000, height, width, keyboard_type, 0, 0, 0, 1, 0, 0, 0,
+    # Near the top of the screen, where the designer opens: it opens below the keyboard.
+    return settings_text([0, -1, 0, 1500, 1500, height, width, keyboard_type, 0, 0, 0, 1, 0, 0, 0,
                           0])
 
 

@@ -187,6 +187,32 @@ TEST_F(DesignerTest, OpeningStopsTheTimersLocksTheMenusAndPlacesTheForm) {
     EXPECT_FALSE(program.Main.HigherANSIFunc.Visible());
 }
 
+TEST_F(DesignerTest, OpensBesideAKeyboardThatWouldCoverIt) {
+    struct Case {
+        const char* What;
+        float KeyboardTop, KeyboardHeight;
+        float Top;
+    };
+    // A screen 16200 twips high; the designer is 4320 high.
+    const Case cases[] = {
+        {"the keyboard lower down: at the top", 6000, 3090, 100},
+        {"the keyboard at the top: below it", 0, 3090, 3090},
+        {"the keyboard reaching the bottom: above it", 4400, 11000, 80},
+        {"no room above or below: at the top", 2000, 12000, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        FakeProgram run;
+        run.ReadNoSettings();
+        run.program.State.AppDir = kDataDir;
+        run.program.Main.ReportGeometry(1000, c.KeyboardTop, 26000, c.KeyboardHeight,
+                                        c.KeyboardHeight - kFrame);
+        run.Build(kNumbersKeyboard);
+        run.program.Main.mnuDesignCustom.OnClick();
+        EXPECT_EQ(run.program.Designer->Top(), c.Top);
+    }
+}
+
 TEST_F(DesignerTest, AClickedKeyIsSelectedNotTyped) {
     Open(kLettersKeyboard);
     ClickIndex(13);
@@ -349,6 +375,31 @@ TEST_F(DesignerTest, SaveWritesTheFileAndMakesTheCustomKeyboardCurrent) {
     ClickIndex(4);
     ClickIndex(0);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"&", "{ENTER}", "a"}));
+}
+
+TEST_F(DesignerTest, TheSavedKeyboardIsAKeyboardLikeTheOthers) {
+    Open(kLettersKeyboard);
+    Arrange("1", "4");
+    Assign(0, "Alt+x");
+    Assign(1, "Sh+F12");
+    Assign(2, "Ctr+&");
+    Assign(3, "Enter");
+    Save();
+    // Chosen again from the Keyboard menu after another keyboard.
+    program.Main.mnuFullKeyboard.OnClick();
+    EXPECT_EQ(KeyCount(), 121);
+    program.Main.mnuCustom.OnClick();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Alt+x", "Sh+F12", "Ctr+&", "Enter"}));
+    EXPECT_TRUE(program.Main.mnuCustom.Checked());
+    // Its keys' own modifiers, the armed ones, and resend mode.
+    ClickIndex(0);
+    ClickIndex(1);
+    program.Main.ShiftCom.OnClick();
+    ClickIndex(2);
+    program.Main.mnuResend.OnClick();
+    ClickIndex(0);
+    ClickIndex(3);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"%x", "+{F12}", "^+&", "%x", "%x{ENTER}"}));
 }
 
 TEST_F(DesignerTest, WhatSaveWroteComesBackAtTheNextStartByteForByte) {
