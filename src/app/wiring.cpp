@@ -6,6 +6,7 @@
 #include "delivery/tracking.h"
 #include "layouts/arrangement.h"
 #include "layouts/commands.h"
+#include "layouts/spoken_names.h"
 
 namespace quovel {
 namespace {
@@ -24,6 +25,7 @@ void WireQuovelM(Program& program) {
     m.OnResize = Guarded(p, [&p] { QuovelM_Resize(p); });
     m.OnUnload = Guarded(p, [&p] { QuovelM_Unload(p); });
     m.KeyButton.OnClick = Guarded(p, [&p](int index) { ButtonClicked(p, index); });
+    m.KeyButton.SpokenName = SpokenKeyName;
     m.Text1.OnGotFocus = Guarded(p, [&p] { Text1_GotFocus(p); });
     m.Timer3.OnTick = Guarded(p, [&p] { Timer3_Tick(p); });
 

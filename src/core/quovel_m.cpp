@@ -81,6 +81,12 @@ QuovelM::QuovelM()
     Declare(Timer3);
 
     CloseCom.SetEnabled(false);
+    // What a screen reader says; armed or not shows as their pressed state, not in the name.
+    ShiftCom.SetAccessibleName("Shift");
+    CtrlCom.SetAccessibleName("Ctrl");
+    AltCom.SetAccessibleName("Alt");
+    mnuResend.SetAccessibleName("Resend");
+    for (MenuItem* toggle : {&ShiftCom, &CtrlCom, &AltCom, &mnuResend}) toggle->Toggles = true;
     DeclareMenuBar({&Files, &OptionsCom, &ShiftCom, &CtrlCom, &AltCom, &HigherANSIFunc, &SpecialCom,
                     &mnuResend, &MacroFunc, &HelpTop});
 }

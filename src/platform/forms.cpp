@@ -149,6 +149,7 @@ ControlArray::ControlArray(ControlKind kind, std::string name, ControlDesign ele
 
 void ControlArray::Adopt(Control& element, int index) {
     element.m_index = index;
+    element.m_array = this;
     element.m_form = m_form;
     element.OnClick = [this, index] {
         if (OnClick) OnClick(index);

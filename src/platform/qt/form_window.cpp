@@ -163,7 +163,10 @@ void FormWindow::Render() {
     if (m_detached) return;
     const std::uint32_t changes = m_form.TakeChanges();
     const QString caption = QString::fromStdString(m_form.Caption());
-    if ((changes & changed::Caption) || windowTitle() != caption) setWindowTitle(caption);
+    if ((changes & changed::Caption) || windowTitle() != caption) {
+        setWindowTitle(caption);
+        setAccessibleName(caption.trimmed());
+    }
 }
 
 void FormWindow::StopTimers() {
