@@ -371,6 +371,32 @@ def quovel_environment():
 # --- Accessibility ----------------------------------------------------------------------
 
 
+# What a screen reader hears for a key whose caption is a short form or reads as nothing.
+KEY_WORDS = {" ": "Space", "BkSp": "Backspace", "Del": "Delete", "Esc": "Escape", "Ins": "Insert",
+             "PgUp": "Page Up", "PgDn": "Page Down", "Up": "Up Arrow", "Down": "Down Arrow",
+             "Left": "Left Arrow", "Right": "Right Arrow"}
+CAPTION_OF_WORDS = {words: caption for caption, words in KEY_WORDS.items()}
+# Menu items that stand for a state the user switches: the caption marks the state with a
+# star, the accessible name stays and the state reads as checked.
+SWITCHED = {"Shift*": "Shift", "Ctrl*": "Ctrl", "Alt*": "Alt", "*Resend": "Resend"}
+
+
+def caption_of_key(name):
+    """The caption a key shows, from the name a screen reader hears."""
+    return CAPTION_OF_WORDS.get(name, name)
+
+
+def reading_of_menu_caption(caption):
+    """The accessible name of a menu item showing this caption, and whether it reads as
+    switched on (None for items that switch nothing)."""
+    if caption in SWITCHED:
+        return SWITCHED[caption], True
+    name = caption.strip()
+    if name in SWITCHED.values():
+        return name, False
+    return name, None
+
+
 class Node:
     """One accessible object: its role, read at once; name, states and screen extents, read
     when first asked for (each is a round trip to the keyboard)."""
@@ -590,7 +616,7 @@ class KeyboardTestCase(unittest.TestCase):
         keys = {}
         for node in walk(self.app(pid), descend=into_keys):
             if node.role == "push button" and not node.in_box and node.showing:
-                keys[node.name] = node
+                keys[caption_of_key(node.name)] = node
         return keys
 
     def settled_keys(self, pid, what, ready, timeout=10):
@@ -613,9 +639,12 @@ class KeyboardTestCase(unittest.TestCase):
         return self.settled_keys(pid, f"keys {captions!r} in their places",
                                  lambda keys: all(c in keys for c in captions), timeout)
 
-    def find_menu_item(self, pid, name, showing=True):
+    def find_menu_item(self, pid, caption, showing=True):
+        name, pressed = reading_of_menu_caption(caption)
         for node in walk(self.app(pid), into_hidden_menus=not showing, descend=into_menus):
             if node.role in ("menu item", "check menu item", "menu") and node.name == name:
+                if pressed is not None and ("checked" in node.states) != pressed:
+                    continue
                 if not showing or node.showing:
                     return node
         return None
