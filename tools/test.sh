@@ -6,13 +6,14 @@
 #      and the end-to-end tests of the real keyboard under Xvfb + openbox
 #   4. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit tests
 # BUILD_DIR (default: build) and SANITIZE_BUILD_DIR (default: BUILD_DIR-sanitize) choose
-# the build trees.
+# the build trees; JOBS (default: the number of processors) how many build and test jobs
+# run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build_dir=${BUILD_DIR:-$root/build}
 sanitize_dir=${SANITIZE_BUILD_DIR:-$build_dir-sanitize}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 step() { printf '\n==== %s\n' "$*"; }
 
