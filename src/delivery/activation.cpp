@@ -5,8 +5,8 @@
 
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
-#include "platform/codepage.h"
 #include "platform/keystring.h"
+#include "platform/text.h"
 
 namespace quovel {
 namespace {
@@ -24,13 +24,6 @@ bool TakePrefix(std::string_view& text, std::string_view prefix) {
 
 bool IsReservedCharacter(std::string_view s) {
     return s.size() == 1 && std::string_view("+^%~()[]{}").find(s[0]) != std::string_view::npos;
-}
-
-std::string AsciiUpper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
 }
 
 void Toggle(Flag& armed, MenuItem& item, const char* plainCaption, const char* armedCaption) {

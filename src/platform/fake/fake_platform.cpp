@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/keystring.h"
+#include "platform/text.h"
 
 namespace quovel {
 
@@ -60,7 +61,7 @@ void FakeToolkit::SetFocus(ButtonArray&, int index) {
 
 std::string FakeWindowSystem::WindowTitle(WindowHandle window) {
     for (const FakeWindow& w : Windows)
-        if (w.Handle == window && window != 0) return w.Title.substr(0, 253);
+        if (w.Handle == window && window != 0) return TitleCut(w.Title);
     return "";
 }
 

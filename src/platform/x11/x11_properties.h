@@ -60,13 +60,8 @@ std::vector<unsigned long> ReadIdList(Display* display, Window window, Atom prop
                                       long maxItems = 4096);
 std::optional<unsigned long> ReadId(Display* display, Window window, Atom property, Atom type);
 
-// The window's title as UTF-8, at most kMaxTitleCharacters characters: _NET_WM_NAME, else
-// WM_NAME converted from its encoding; empty for no title or a vanished window.
-inline constexpr std::size_t kMaxTitleCharacters = 253;
+// The window's title as UTF-8, cut as every title is (TitleCut): _NET_WM_NAME, else WM_NAME
+// converted from its encoding; empty for no title or a vanished window.
 std::string ReadTitle(X11Connection& connection, Window window);
-
-// Cuts bytes at the first NUL, replaces malformed UTF-8 and keeps at most maxCharacters.
-std::string CleanTitle(std::string_view bytes, std::size_t maxCharacters);
-std::string Latin1ToUtf8(std::string_view bytes);
 
 }  // namespace quovel
