@@ -4,14 +4,17 @@
 #   2. the lint gate (tools/lint.sh)
 #   3. configure and build with warnings as errors, then every test: unit, X11 back end
 #      and the end-to-end tests of the real keyboard under Xvfb + openbox
-#   4. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit tests
-# BUILD_DIR (default: build) and SANITIZE_BUILD_DIR (default: BUILD_DIR-sanitize) choose
-# the build trees; JOBS (default: the number of processors) how many build and test jobs
-# run at once.
+#   4. a Release build with warnings as errors (the optimiser warns of more) and its tests
+#      that need no display
+#   5. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit tests
+# BUILD_DIR (default: build), RELEASE_BUILD_DIR (default: BUILD_DIR-release) and
+# SANITIZE_BUILD_DIR (default: BUILD_DIR-sanitize) choose the build trees; JOBS (default:
+# the number of processors) how many build and test jobs run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build_dir=${BUILD_DIR:-$root/build}
+release_dir=${RELEASE_BUILD_DIR:-$build_dir-release}
 sanitize_dir=${SANITIZE_BUILD_DIR:-$build_dir-sanitize}
 jobs=${JOBS:-$(nproc)}
 
@@ -32,6 +35,15 @@ step "tests"
 # another, so that the timing of a loaded machine does not decide them.
 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" -LE 'x11|integration'
 ctest --test-dir "$build_dir" --output-on-failure -L 'x11|integration'
+
+step "release build ($release_dir)"
+cmake -S "$root" -B "$release_dir" -DQUOVEL_WERROR=ON -DCMAKE_BUILD_TYPE=Release
+cmake --build "$release_dir" -j"$jobs"
+
+step "release tests"
+# The suites with an X server of their own ran above against the default build; here the
+# optimised code runs the tests that need no display.
+ctest --test-dir "$release_dir" --output-on-failure -j"$jobs" -LE 'x11|integration'
 
 step "sanitizer build ($sanitize_dir)"
 cmake -S "$root" -B "$sanitize_dir" -DQUOVEL_WERROR=ON -DQUOVEL_SANITIZE=ON \

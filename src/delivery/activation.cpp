@@ -99,24 +99,33 @@ std::string MakeKeyString(Program& program, std::string_view caption) {
     std::string s(rest);
     if (s == "&&") s = "&";
     if (s == "Ins") s = "INSERT";
-    if (Utf8Length(s) != 1 || IsReservedCharacter(s)) s = "{" + AsciiUpper(s) + "}";
+    if (Utf8Length(s) != 1 || IsReservedCharacter(s)) {
+        std::string named = "{";
+        named += AsciiUpper(s);
+        named += '}';
+        s = std::move(named);
+    }
 
+    // The modifiers go in front, each written before the ones gathered so far. They are
+    // gathered apart and put in front once: GCC 12 misreads inserting at the start of a
+    // string as an overlapping copy and stops a Release build.
+    std::string front;
     if (state.ShiftOn != kFalse) {
-        s.insert(0, "+");
+        front.insert(front.begin(), '+');
         ToggleShift(program);
     }
     if (state.CtrlOn != kFalse) {
-        s.insert(0, "^");
+        front.insert(front.begin(), '^');
         ToggleCtrl(program);
     }
     if (state.AltOn != kFalse) {
-        s.insert(0, "%");
+        front.insert(front.begin(), '%');
         ToggleAlt(program);
     }
-    if (altMark) s.insert(0, "%");
-    if (ctrlMark) s.insert(0, "^");
-    if (shiftMark) s.insert(0, "+");
-    return s;
+    if (altMark) front.insert(front.begin(), '%');
+    if (ctrlMark) front.insert(front.begin(), '^');
+    if (shiftMark) front.insert(front.begin(), '+');
+    return front + s;
 }
 
 void WaitForButtonsUp(Program& program) {

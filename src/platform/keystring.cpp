@@ -52,6 +52,17 @@ bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// The part of a key string between braces, braces included, as a message names it. Built by
+// appending: GCC 12 misreads the concatenation "{" + text + "}" as an overlapping copy.
+std::string InBraces(std::string_view content) {
+    std::string quoted;
+    quoted.reserve(content.size() + 2);
+    quoted += '{';
+    quoted += content;
+    quoted += '}';
+    return quoted;
+}
+
 std::string HexCodePoint(char32_t c) {
     constexpr char kDigits[] = "0123456789ABCDEF";
     std::string hex;
@@ -214,7 +225,7 @@ class Parser {
             return;
         }
         const std::string_view content = m_text.substr(contentStart, close - contentStart);
-        const std::string quoted = "{" + std::string(content) + "}";
+        const std::string quoted = InBraces(content);
         std::string_view name = content;
         int repeat = 1;
         const std::size_t space = content.rfind(' ');
@@ -256,7 +267,7 @@ class Parser {
         }
         const auto key = FindName(name);
         if (!key) {
-            Fail(open, "unknown key name {" + std::string(name) + "}");
+            Fail(open, "unknown key name " + InBraces(name));
             return;
         }
         m_pos = close + 1;

@@ -7,7 +7,7 @@ namespace {
 
 TEST(ButtonArray, LoadCopiesElementZeroHiddenAndUnloadEndsAtTheFirstMissingIndex) {
     ButtonArray keys;
-    keys[0].Caption = "A";
+    keys[0].Caption = std::string("A");  // GCC 12 misreads a literal assigned here (Release)
     keys[0].Width = 300;
     ASSERT_TRUE(keys.Load(1));
     ASSERT_TRUE(keys.Load(2));

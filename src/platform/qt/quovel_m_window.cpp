@@ -374,7 +374,9 @@ void QuovelMWindow::AddMenuItem(QMenu* menu, MenuItem* item) {
             });
         });
     }
-    rendered.Caption = "\x01";  // renders on the first sync whatever the caption is
+    // Renders on the first sync whatever the caption is. Built, not assigned from a
+    // literal: GCC 12 takes that assignment for an overlapping copy in a Release build.
+    rendered.Caption = std::string(1, '\x01');
     m_items.push_back(rendered);
 }
 
@@ -451,7 +453,7 @@ void QuovelMWindow::SyncKeys() {
             rendered = RenderedKey{};
             rendered.Widget = new KeyButtonWidget(m_toolkit, keys, index, m_keyArea);
             rendered.Widget->hide();
-            rendered.Caption = "\x01";
+            rendered.Caption = std::string(1, '\x01');
             rendered.Rect = PixelRect{-1, -1, -1, -1};
             created = true;
         }
