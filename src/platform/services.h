@@ -116,6 +116,8 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual double SecondsSinceMidnight() = 0;
+    // Waits this long on the user-interface thread without handling window events.
+    virtual void Pause(int milliseconds) = 0;
 };
 
 // Where the program keeps its files, and whether it already runs.

@@ -7,10 +7,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -335,6 +337,45 @@ TEST(SystemClock, CountsSecondsSinceLocalMidnight) {
     const double expected = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
     const double apart = std::fmod(now - expected + 86400, 86400);
     EXPECT_LT(std::min(apart, 86400 - apart), 2.0);
+}
+
+// A timer signal every 2 ms while the pause lasts; its handler does nothing, so only a
+// pause that gives up on EINTR ends early.
+class FrequentSignals {
+  public:
+    FrequentSignals() {
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(SIGALRM, &action, &m_old);
+        const itimerval every{{0, 2000}, {0, 2000}};
+        ::setitimer(ITIMER_REAL, &every, nullptr);
+    }
+    ~FrequentSignals() {
+        const itimerval off{};
+        ::setitimer(ITIMER_REAL, &off, nullptr);
+        ::sigaction(SIGALRM, &m_old, nullptr);
+    }
+    FrequentSignals(const FrequentSignals&) = delete;
+    FrequentSignals& operator=(const FrequentSignals&) = delete;
+
+  private:
+    struct sigaction m_old {};
+};
+
+TEST(SystemClock, APauseLastsAtLeastItsTimeThroughSignals) {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    SystemClock clock;
+    const auto paused = [&](int ms) {
+        const auto start = steady_clock::now();
+        clock.Pause(ms);
+        return std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
+    };
+    FrequentSignals signals;
+    EXPECT_GE(paused(60), milliseconds(60));
+    // Nearly a second: the deadline's nanoseconds run over into the next second.
+    EXPECT_GE(paused(999), milliseconds(999));
 }
 
 }  // namespace

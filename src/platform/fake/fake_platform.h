@@ -114,7 +114,12 @@ class FakeFileStore final : public FileStore {
 class FakeClock final : public Clock {
   public:
     double SecondsSinceMidnight() override { return Now; }
+    void Pause(int ms) override {
+        Now += ms / 1000.0;
+        ++Pauses;
+    }
     double Now = 36000;
+    int Pauses = 0;
 };
 
 class FakeSession final : public Session {

@@ -1,5 +1,6 @@
 #pragma once
-// The local wall clock as seconds since midnight, with fractions.
+// The local wall clock as seconds since midnight, with fractions, and pauses measured on the
+// monotonic clock, so that a change of the wall clock neither lengthens nor shortens them.
 
 #include "platform/services.h"
 
@@ -8,6 +9,8 @@ namespace quovel {
 class SystemClock final : public Clock {
   public:
     double SecondsSinceMidnight() override;
+    // A signal handled meanwhile does not cut the pause short.
+    void Pause(int milliseconds) override;
 };
 
 }  // namespace quovel
