@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     quovel::WireQuovelM(program);
     toolkit.AttachMainWindow(program.Main);
     toolkit.Dispatch([&program] { quovel::Load(program); });
-    if (program.Ended || toolkit.Ended()) return 0;
+    if (program.Ended || toolkit.Ended()) return toolkit.ExitStatus();
     toolkit.Dispatch([&program] { program.Main.Show(); });
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ TEST_F(StartupTest, ASecondCopyIsRefusedWithoutTouchingAnything) {
     EXPECT_EQ(fake.Forms.Messages[0].Icon, MsgIcon::Stop);
     EXPECT_TRUE(program.Ended);
     EXPECT_TRUE(fake.Forms.Ended);
+    EXPECT_EQ(fake.Forms.ExitStatus, EXIT_SUCCESS) << "the first copy serves: no failure";
     EXPECT_EQ(fake.Files.Writes, 0);
     EXPECT_EQ(fake.Files.Files, before);
     EXPECT_FALSE(m.Timer3.Enabled);
@@ -82,6 +84,7 @@ TEST_F(StartupTest, NoSettingsDirectoryEndsTheProgramWithTheAlert) {
     EXPECT_EQ(fake.Forms.Messages[0].Title, "Alert");
     EXPECT_EQ(fake.Forms.Messages[0].Icon, MsgIcon::Exclamation);
     EXPECT_TRUE(program.Ended);
+    EXPECT_EQ(fake.Forms.ExitStatus, EXIT_FAILURE);
     EXPECT_EQ(fake.Files.Writes, 0);
     EXPECT_FALSE(m.Timer3.Enabled);
 }
@@ -312,7 +315,7 @@ class IconifyingToolkit final : public Toolkit {
         return m_inner.MessageBox(text, title, buttons, icon);
     }
     void ProcessEvents() override { m_inner.ProcessEvents(); }
-    void EndProgram() override { m_inner.EndProgram(); }
+    void EndProgram(int exitStatus) override { m_inner.EndProgram(exitStatus); }
     ScreenInfo Screen() override { return m_inner.Screen(); }
     void ApplyGeometry(FormModel& form, float left, float top, float width, float height) override {
         m_inner.ApplyGeometry(form, left, top, width, height);

@@ -2,6 +2,7 @@
 // In-memory platform for tests: records what the program showed, sent and activated, and
 // lets a test script answers and inject failures. No display, no files on disk.
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -23,7 +24,10 @@ class FakeToolkit final : public Toolkit {
     MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                          MsgIcon icon) override;
     void ProcessEvents() override;
-    void EndProgram() override { Ended = true; }
+    void EndProgram(int exitStatus) override {
+        Ended = true;
+        ExitStatus = exitStatus;
+    }
     ScreenInfo Screen() override { return ScreenSize; }
     void ApplyGeometry(FormModel& form, float left, float top, float width, float height) override;
     void ApplyState(FormModel& form, WindowState state) override;
@@ -44,6 +48,7 @@ class FakeToolkit final : public Toolkit {
     std::deque<std::function<void()>> PendingEvents;
     int ProcessEventsCalls = 0;
     bool Ended = false;
+    int ExitStatus = EXIT_SUCCESS;
     int Refreshes = 0;
     std::map<const FormModel*, WindowHandle> Handles;  // unset forms get 0x1000
     std::map<const FormModel*, bool> Topmost;

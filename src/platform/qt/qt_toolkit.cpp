@@ -315,14 +315,15 @@ void QtToolkit::OutermostHandlerDone() {
     if (m_main) m_main->ReleasePainting();
 }
 
-void QtToolkit::EndProgram() {
+void QtToolkit::EndProgram(int exitStatus) {
     if (m_ended) return;
     m_ended = true;
+    m_exitStatus = exitStatus;
     if (m_main) m_main->StopTimers();
     for (const QPointer<QMessageBox>& box : m_openBoxes)
         if (box) box->done(QMessageBox::No);
     for (const auto& [form, window] : m_windows) window->hide();
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(exitStatus);
 }
 
 ScreenInfo QtToolkit::Screen() {

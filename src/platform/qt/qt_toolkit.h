@@ -105,6 +105,7 @@ class QtToolkit final : public Toolkit {
     }
     void SyncAll();
     bool Ended() const { return m_ended; }
+    int ExitStatus() const { return m_exitStatus; }
     bool BoxOpen() const { return !m_openBoxes.empty(); }
     WindowEvents* Events() const { return m_events; }
 
@@ -116,7 +117,7 @@ class QtToolkit final : public Toolkit {
     MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                          MsgIcon icon) override;
     void ProcessEvents() override;
-    void EndProgram() override;
+    void EndProgram(int exitStatus) override;
     ScreenInfo Screen() override;
     void ApplyGeometry(FormModel& form, float left, float top, float width, float height) override;
     void ApplyState(FormModel& form, WindowState state) override;
@@ -139,6 +140,7 @@ class QtToolkit final : public Toolkit {
     int m_depth = 0;
     bool m_syncing = false;
     bool m_ended = false;
+    int m_exitStatus = 0;
 };
 
 }  // namespace quovel::qt
