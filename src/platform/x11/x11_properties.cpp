@@ -71,14 +71,11 @@ std::optional<unsigned long> ReadId(Display* display, Window window, Atom proper
     return ids.front();
 }
 
-std::string ReadTitle(X11Connection& connection, Window window) {
-    if (window == 0) return {};
-    connection.Pump();
-    if (const std::string* known = connection.KnownTitle(window)) return *known;
+std::optional<std::string> ReadTitle(X11Connection& connection, Window window) {
+    if (window == 0) return std::nullopt;
     Display* display = connection.Dpy();
     const auto& a = connection.Atoms();
     XErrorTrap trap(connection);
-    connection.WatchTitle(window);
     std::string title;
     if (auto p = ReadProperty(display, window, a.NetWmName, a.Utf8String, kTitleReadLongs);
         p && p->Items > 0) {
@@ -92,14 +89,9 @@ std::string ReadTitle(X11Connection& connection, Window window) {
         else if (n->Type == a.CompoundText)
             title = CompoundTextToUtf8(display, *n);
     }
-    if (trap.Failed()) {
-        connection.ForgetTitle(window);
-        return {};
-    }
+    if (trap.Failed()) return std::nullopt;
     // Bytes after a NUL are no part of a title; a malformed byte stands for one character.
-    title = TitleCut(WellFormedUtf8(std::string_view(title).substr(0, title.find('\0'))));
-    connection.RememberTitle(window, title);
-    return title;
+    return TitleCut(WellFormedUtf8(std::string_view(title).substr(0, title.find('\0'))));
 }
 
 }  // namespace quovel
