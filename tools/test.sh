@@ -6,7 +6,8 @@
 #      and the end-to-end tests of the real keyboard under Xvfb + openbox
 #   4. a Release build with warnings as errors (the optimiser warns of more) and its tests
 #      that need no display
-#   5. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit tests
+#   5. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit, Qt and X11
+#      back-end tests
 # BUILD_DIR (default: build), RELEASE_BUILD_DIR (default: BUILD_DIR-release) and
 # SANITIZE_BUILD_DIR (default: BUILD_DIR-sanitize) choose the build trees; JOBS (default:
 # the number of processors) how many build and test jobs run at once.
@@ -50,9 +51,10 @@ cmake -S "$root" -B "$sanitize_dir" -DQUOVEL_WERROR=ON -DQUOVEL_SANITIZE=ON \
     -DQUOVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$sanitize_dir" -j"$jobs"
 
-step "sanitizer unit tests"
-ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1 \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir "$sanitize_dir" --output-on-failure -j"$jobs" -L unit
+step "sanitizer tests"
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir "$sanitize_dir" --output-on-failure -j"$jobs" -L 'unit|qt'
+ctest --test-dir "$sanitize_dir" --output-on-failure -L x11
 
 step "all tests passed"
