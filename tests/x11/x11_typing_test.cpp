@@ -1,4 +1,5 @@
 // Typing through XTest into real X clients: our own key-logging target and an xterm.
+#include "platform/text.h"
 #include "x11_test_support.h"
 
 #include <X11/XKBlib.h>
@@ -16,11 +17,7 @@ unsigned long Sym(char32_t c) {
 }
 
 std::string Utf8(char32_t c) {
-    if (c < 0x80) return std::string(1, static_cast<char>(c));
-    if (c < 0x800)
-        return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (c & 0x3F))};
+    return EncodeUtf8(c);
 }
 
 // More distinct characters off the keymap than there are spare keycodes, some repeated.
