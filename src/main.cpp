@@ -87,7 +87,7 @@ int main(int argc, char* argv[]) {
     quovel::Program program(services);
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });
-    if (program.Ended || toolkit.Ended()) return 0;
+    if (program.Ended || toolkit.Ended()) return toolkit.ExitStatus();
     toolkit.Dispatch([&program] { program.Main.Show(); });
     return QApplication::exec();
 }

@@ -2,8 +2,8 @@
 
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
-#include "platform/codepage.h"
 #include "platform/keystring.h"
+#include "platform/text.h"
 
 namespace quovel {
 namespace {
@@ -21,13 +21,6 @@ bool TakePrefix(std::string_view& text, std::string_view prefix) {
 
 bool IsReservedCharacter(std::string_view s) {
     return s.size() == 1 && std::string_view("+^%~()[]{}").find(s[0]) != std::string_view::npos;
-}
-
-std::string AsciiUpper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
 }
 
 void Toggle(Flag& armed, MenuItem& item, const char* plainCaption, const char* armedCaption) {
@@ -101,24 +94,33 @@ std::string MakeKeyString(Keyboard& keyboard, std::string_view caption) {
     std::string s(rest);
     if (s == "&&") s = "&";
     if (s == "Ins") s = "INSERT";
-    if (Utf8Length(s) != 1 || IsReservedCharacter(s)) s = "{" + AsciiUpper(s) + "}";
+    if (Utf8Length(s) != 1 || IsReservedCharacter(s)) {
+        std::string named = "{";
+        named += AsciiUpper(s);
+        named += '}';
+        s = std::move(named);
+    }
 
+    // The modifiers go in front, each written before the ones gathered so far. They are
+    // gathered apart and put in front once: GCC 12 misreads inserting at the start of a
+    // string as an overlapping copy and stops a Release build.
+    std::string front;
     if (state.ShiftOn != kFalse) {
-        s.insert(0, "+");
+        front.insert(front.begin(), '+');
         ToggleShift(keyboard);
     }
     if (state.CtrlOn != kFalse) {
-        s.insert(0, "^");
+        front.insert(front.begin(), '^');
         ToggleCtrl(keyboard);
     }
     if (state.AltOn != kFalse) {
-        s.insert(0, "%");
+        front.insert(front.begin(), '%');
         ToggleAlt(keyboard);
     }
-    if (altMark) s.insert(0, "%");
-    if (ctrlMark) s.insert(0, "^");
-    if (shiftMark) s.insert(0, "+");
-    return s;
+    if (altMark) front.insert(front.begin(), '%');
+    if (ctrlMark) front.insert(front.begin(), '^');
+    if (shiftMark) front.insert(front.begin(), '+');
+    return front + s;
 }
 
 void WaitForButtonsUp(Keyboard& keyboard) {

@@ -29,8 +29,9 @@ class Toolkit {
                                  MsgIcon icon) = 0;
     // Lets pending window events (timer ticks, clicks, resizes) run inside a handler.
     virtual void ProcessEvents() = 0;
-    // Ends the program at once: no further event handler of any window runs.
-    virtual void EndProgram() = 0;
+    // Ends the program at once: no further event handler of any window runs. The process
+    // exits with exitStatus (EXIT_SUCCESS, or EXIT_FAILURE when the program gives up).
+    virtual void EndProgram(int exitStatus) = 0;
     virtual ScreenInfo Screen() = 0;
 
     // Creates the window of a form, with its controls, menus and timers, hidden; called by

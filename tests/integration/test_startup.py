@@ -4,9 +4,10 @@ import os
 import time
 import unittest
 
-from quovel_it import (KeyboardTestCase, TWIPS_PER_PIXEL, case, for_each, frame_geometry, poll,
-                       pyatspi, read_bytes, run, screen_size, settings_lines, settings_path,
-                       settings_text, settings_values, slug, windows_named, write_bytes)
+from quovel_it import (BINARY, KeyboardTestCase, TWIPS_PER_PIXEL, case, for_each, frame_geometry,
+                       poll, pyatspi, quovel_environment, read_bytes, run, screen_size,
+                       settings_lines, settings_path, settings_text, settings_values, slug,
+                       windows_named, write_bytes)
 
 ALREADY_RUNNING = ("A copy of Quovel is already running. There is no value to running two "
                    "copies at once. This copy will now terminate.")
@@ -167,6 +168,18 @@ class StartupTest(KeyboardTestCase):
         self.assertIsNone(first.poll(), "the first keyboard keeps running")
         self.assertEqual(read_bytes(settings_path()), before)
         self.assertEqual(os.stat(settings_path()).st_mtime_ns, mtime)
+
+    def test_a_settings_directory_that_cannot_be_made_ends_with_a_failure(self):
+        blocker = os.path.join(self.work, "not-a-directory")
+        write_bytes(blocker, b"")
+        env = quovel_environment()
+        env["XDG_CONFIG_HOME"] = blocker
+        quovel = self.processes.start([BINARY], "no-settings-directory", env=env)
+        box = self.wait_box("Alert", quovel.pid)
+        self.assertEqual(windows_named("^Quovel$", pid=quovel.pid), [],
+                         "the keyboard does not start")
+        self.dismiss_box(box, quovel.pid)
+        self.assertNotEqual(self.wait_ended(quovel), 0, "giving up is a failure")
 
     def test_a_resize_rewrites_the_settings_file_with_the_new_size(self):
         quovel = self.start_quovel()

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "app/program.h"
@@ -232,7 +233,7 @@ TEST_F(FrontEnd, EndedProgramRunsNoFurtherHandler) {
     int ticks = 0;
     program.Main.KeyButton.OnClick = [&](int) { ++ticks; };
     Run([] {});
-    toolkit.EndProgram();
+    toolkit.EndProgram(EXIT_SUCCESS);
     KeyWidget(0)->click();
     EXPECT_EQ(ticks, 0);
     // The end leaves Qt refusing every later event loop, which message boxes of the other

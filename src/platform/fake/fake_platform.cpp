@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/keystring.h"
+#include "platform/text.h"
 
 namespace quovel {
 
@@ -117,7 +118,7 @@ void FakeToolkit::SetFocus(Control& control) {
 
 std::string FakeWindowSystem::WindowTitle(WindowHandle window) {
     for (const FakeWindow& w : Windows)
-        if (w.Handle == window && window != 0) return w.Title.substr(0, 253);
+        if (w.Handle == window && window != 0) return TitleCut(w.Title);
     return "";
 }
 

@@ -2,6 +2,7 @@
 // In-memory platform for tests: records what the program showed, sent and activated, and
 // lets a test script answers and inject failures. No display, no files on disk.
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -29,7 +30,10 @@ class FakeToolkit final : public Toolkit {
     MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                          MsgIcon icon) override;
     void ProcessEvents() override;
-    void EndProgram() override { Ended = true; }
+    void EndProgram(int exitStatus) override {
+        Ended = true;
+        ExitStatus = exitStatus;
+    }
     ScreenInfo Screen() override { return ScreenSize; }
     void LoadForm(FormModel& form) override;
     void UnloadForm(FormModel& form) override;
@@ -55,6 +59,7 @@ class FakeToolkit final : public Toolkit {
     std::deque<std::function<void()>> PendingEvents;
     int ProcessEventsCalls = 0;
     bool Ended = false;
+    int ExitStatus = EXIT_SUCCESS;
     int Refreshes = 0;
     // The window of every loaded form: the first form loaded gets 0x1000, the next 0x1001
     // and so on. A test may change one, as when a window is re-created; a form that is not

@@ -192,14 +192,15 @@ void QtToolkit::OutermostHandlerDone() {
     for (const auto& [form, window] : m_windows) window->ReleasePainting();
 }
 
-void QtToolkit::EndProgram() {
+void QtToolkit::EndProgram(int exitStatus) {
     if (m_ended) return;
     m_ended = true;
+    m_exitStatus = exitStatus;
     for (const auto& [form, window] : m_windows) window->StopTimers();
     for (const QPointer<QMessageBox>& box : m_openBoxes)
         if (box) box->done(QMessageBox::No);
     for (const auto& [form, window] : m_windows) window->hide();
-    QCoreApplication::exit(m_exitCode);
+    QCoreApplication::exit(exitStatus);
 }
 
 ScreenInfo QtToolkit::Screen() {
