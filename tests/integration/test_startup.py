@@ -178,7 +178,7 @@ class StartupTest(KeyboardTestCase):
         box = self.wait_box("Alert", quovel.pid)
         self.assertEqual(windows_named("^Quovel$", pid=quovel.pid), [],
                          "the keyboard does not start")
-        self.dismiss_box(box, quovel.pid)
+        self.dismiss_box(box)
         self.assertNotEqual(self.wait_ended(quovel), 0, "giving up is a failure")
 
     def test_a_resize_rewrites_the_settings_file_with_the_new_size(self):
