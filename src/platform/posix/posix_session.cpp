@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix/data_directories.h"
+
 namespace quovel {
 namespace {
 
@@ -129,6 +131,10 @@ std::string PosixSession::DataDirectory() {
     }
     if (const std::optional<std::string> own = PrivateDirectory(m_privateRoot)) return *own + "/";
     return "";
+}
+
+std::optional<std::string> PosixSession::FindDataFile(std::string_view name) {
+    return quovel::FindDataFile(DataDirectories(BuiltInDataSearchPlaces()), name);
 }
 
 }  // namespace quovel
