@@ -127,8 +127,9 @@ bool FakeWindowSystem::IsDesktopWindow(WindowHandle window) {
     return false;
 }
 
-bool FakeWindowSystem::ActivateByTitle(std::string_view title, ActivationWait) {
+bool FakeWindowSystem::ActivateByTitle(std::string_view title, ActivationWait wait) {
     ++Activations;
+    ActivationWaits.push_back(wait);
     Log.push_back("activate:" + std::string(title));
     if (Activations == FailActivationNumber || title.empty()) return false;
     for (const FakeWindow& w : Windows) {

@@ -111,6 +111,8 @@ class FakeWindowSystem final : public WindowSystem {
     Point Cursor;
     // Calls, in order: "activate:<title>", "setactive:<handle>".
     std::vector<std::string> Log;
+    // The wait of each activation by title, in order.
+    std::vector<ActivationWait> ActivationWaits;
     // Fails the n-th (1-based) activation by title; 0 never.
     int FailActivationNumber = 0;
     int Activations = 0;
