@@ -315,9 +315,8 @@ class TimerModel : public Observable {
 // pointers to items that are members of the same form.
 class MenuItem : public Observable {
   public:
-    MenuItem(std::string name, std::string caption, std::vector<MenuItem*> items = {});
+    explicit MenuItem(std::string caption, std::vector<MenuItem*> items = {});
 
-    const std::string& Name() const { return m_name; }
     const std::string& Caption() const { return m_caption; }
     bool Checked() const { return m_checked; }
     bool Enabled() const { return m_enabled; }
@@ -341,7 +340,6 @@ class MenuItem : public Observable {
     std::function<void()> OnClick;
 
   private:
-    std::string m_name;
     std::string m_caption;
     std::vector<MenuItem*> m_items;
     std::string m_accessibleName;
