@@ -242,7 +242,8 @@ void FormWindow::ReportGeometry() {
     const QRect outer = client + FrameMargins();
     const int inner = std::max(client.height() - InnerTopHeight(client.width()), 0);
     float place[4] = {ToTwips(outer.x(), twipsPerPixel), ToTwips(outer.y(), twipsPerPixel),
-                      ToTwips(outer.width(), twipsPerPixel), ToTwips(outer.height(), twipsPerPixel)};
+                      ToTwips(outer.width(), twipsPerPixel),
+                      ToTwips(outer.height(), twipsPerPixel)};
     if (m_hasRequest) {
         // A window that lies where it was asked to, but for the rounding of twips to pixels
         // and of a scaled screen's frame to logical pixels, reports the place it was given:
