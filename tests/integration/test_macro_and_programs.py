@@ -70,7 +70,7 @@ class MacroTest(TypingTestCase):
 
     def test_clipboard_keeps_the_exact_text_after_the_composer_closed(self):
         composer = self.open_composer()
-        self.compose(["P", "a", "s", "t", "e", "{", "+", "}", "Space", "m", "e"])
+        self.compose(["P", "a", "s", "t", "e", "{", "+", "}", " ", "m", "e"])
         self.wait_composed("Paste{+} me")
         self.press("Clipboard")
         self.wait_composer_closed(composer)
@@ -207,7 +207,7 @@ class HelpTest(KeyboardTestCase):
         texts = self.box_text(self.pid, "Error")
         self.assertTrue(any(t.startswith("Quovel is unable to open " + link.name) for t in texts),
                         texts)
-        self.dismiss_box(box, self.pid)
+        self.dismiss_box(box)
         click(*self.dialog_node(self.pid, "About Quovel", "push button", "OK").centre)
         poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
 
