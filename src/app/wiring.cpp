@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "app/startup.h"
+#include "apps/close_com.h"
 #include "custom/design_key.h"
 #include "delivery/activation.h"
 #include "delivery/tracking.h"
@@ -46,6 +47,11 @@ void WireQuovelM(Program& program) {
     m.HigherANSIFunc.OnClick = Guarded(p, [&p] { HigherANSIFunc_Click(p); });
     m.SpecialCom.OnClick = Guarded(p, [&p] { SpecialCom_Click(p); });
     m.mnuResend.OnClick = Guarded(p, [&p] { mnuResend_Click(p); });
+    m.MacroFunc.OnClick = Guarded(p, [&p] { MacroFunc_Click(p, p.Composer); });
+    m.LoadCom.OnClick = Guarded(p, [&p] { LoadCom_Click(p, p.Launcher); });
+    m.CloseCom.OnClick = Guarded(p, [&p] { CloseCom_Click(p); });
+    m.InstructionsCom.OnClick = Guarded(p, [&p] { InstructionsCom_Click(p, p.Viewer); });
+    m.AboutCom.OnClick = Guarded(p, [&p] { AboutCom_Click(p, p.About); });
 
     p.ScanDelayBox = &p.ScanForm.Text1;
     p.SelectDesignKey = [&p](int index) { SelectDesignKey(p.State, p.Designer, index); };

@@ -44,6 +44,14 @@ bool ActivateTargetAgain(Keyboard& keyboard, std::string& title) {
     return keyboard.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
 }
 
+// A macro may have taken minutes to compose: what could not be delivered is left on the
+// clipboard before the user hears of it, so that it can still be pasted.
+void ReportUndelivered(Keyboard& keyboard, const std::string& title, const std::string& keys,
+                       Delivery what) {
+    if (what == Delivery::Macro) (void)keyboard.Platform.Clip.SetText(keys);
+    ShowUnableToAddress(keyboard, title);
+}
+
 }  // namespace
 
 void ButtonClicked(Keyboard& keyboard, int index) {
@@ -81,7 +89,7 @@ void ButtonClicked(Keyboard& keyboard, int index) {
 
     const TimerOff trackingPaused(main.Timer3);
     const std::string keys = MakeKeyString(keyboard, caption);
-    SendToTarget(keyboard, keys);
+    (void)SendToTarget(keyboard, keys);
 }
 
 std::string MakeKeyString(Keyboard& keyboard, std::string_view caption) {
@@ -133,7 +141,7 @@ void WaitForButtonsUp(Keyboard& keyboard) {
     }
 }
 
-void SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
+bool SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
     ProgramState& state = keyboard.State;
     WindowSystem& windows = keyboard.Platform.Windows;
 
@@ -145,8 +153,8 @@ void SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
     WaitForButtonsUp(keyboard);
 
     if (!windows.ActivateByTitle(title, ActivationWait::None)) {
-        ShowUnableToAddress(keyboard, title);
-        return;
+        ReportUndelivered(keyboard, title, keys, what);
+        return false;
     }
     bool failed = !ActivateTargetAgain(keyboard, title);
     const bool sent = what == Delivery::Key
@@ -154,7 +162,8 @@ void SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
                           : keyboard.Platform.Keys.SendKeys(keys, SendMode::WaitUntilProcessed);
     failed |= !sent;
     failed |= !ActivateTargetAgain(keyboard, title);
-    if (failed) ShowUnableToAddress(keyboard, title);
+    if (failed) ReportUndelivered(keyboard, title, keys, what);
+    return !failed;
 }
 
 bool SendKeyOrResendText(Keyboard& keyboard, const std::string& keys) {

@@ -337,10 +337,11 @@ class Processes:
         self.log_dir = log_dir
         self.started = []
 
-    def start(self, argv, name, env=None):
+    def start(self, argv, name, env=None, cwd=None):
         log = open(os.path.join(self.log_dir, name + ".log"), "wb")
         process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log,
-                                   stderr=subprocess.STDOUT, env=env, start_new_session=True)
+                                   stderr=subprocess.STDOUT, env=env, cwd=cwd,
+                                   start_new_session=True)
         log.close()
         self.started.append(process)
         return process
@@ -548,8 +549,8 @@ class KeyboardTestCase(unittest.TestCase):
 
     # The keyboard.
 
-    def start_quovel(self, name="quovel"):
-        return self.processes.start([BINARY], name, env=quovel_environment())
+    def start_quovel(self, name="quovel", env=None, cwd=None):
+        return self.processes.start([BINARY], name, env=env or quovel_environment(), cwd=cwd)
 
     def wait_main_window(self, process, timeout=15):
         def shown():
@@ -662,6 +663,25 @@ class KeyboardTestCase(unittest.TestCase):
             click(*item.centre)
         move_pointer_away()
         poll(f"the menus to close after {' > '.join(path)}", lambda: not menus_open(pid), 10)
+
+    def dialog(self, pid, title, timeout=10):
+        """The nodes of the program's dialog window with this caption, once it shows."""
+        def find():
+            for node in self.nodes(pid):
+                if node.role == "dialog" and node.name == title and node.showing:
+                    return walk(node.accessible)
+            return None
+        return poll(f'the "{title}" window', find, timeout, interval=0.1)
+
+    def dialog_node(self, pid, title, role, name=None, timeout=10):
+        """A showing node of the dialog by role (and name, blanks around it ignored)."""
+        def find():
+            for node in self.dialog(pid, title, timeout):
+                if node.role == role and node.showing and (
+                        name is None or node.name.strip() == name):
+                    return node
+            return None
+        return poll(f"{role} {name!r} in {title!r}", find, timeout, interval=0.1)
 
     def box_text(self, pid, title):
         """The label texts of the box with this title, read from the accessibility bus."""

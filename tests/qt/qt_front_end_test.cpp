@@ -152,7 +152,8 @@ class FrontEnd : public ::testing::Test {
     FakePlatform fake;
     PipeEvents events;
     QtToolkit toolkit{&events};
-    Services services{toolkit, fake.Windows, fake.Keys, fake.Files, fake.Time, fake.Instance};
+    Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
+                      fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
     Program program{services};
     FormWindow* window = nullptr;
 };

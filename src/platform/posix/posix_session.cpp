@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix/data_directories.h"
 #include "platform/posix/posix_files.h"
 
 namespace quovel {
@@ -168,6 +169,10 @@ std::string PosixSession::DataDirectory() {
     }
     if (const std::optional<std::string> own = PrivateDirectory(m_privateRoot)) return *own + "/";
     return "";
+}
+
+std::optional<std::string> PosixSession::FindDataFile(std::string_view name) {
+    return quovel::FindDataFile(DataDirectories(BuiltInDataSearchPlaces()), name);
 }
 
 }  // namespace quovel

@@ -29,6 +29,8 @@ class PosixSession final : public Session {
     std::optional<std::string> SettingsDirectory() override;
     // $XDG_DATA_HOME/quovel/, else ~/.local/share/quovel/; created when missing.
     std::string DataDirectory() override;
+    // Searched as DataDirectories says, from the user's data directory to the build tree.
+    std::optional<std::string> FindDataFile(std::string_view name) override;
 
   private:
     std::string m_privateRoot = "/tmp";

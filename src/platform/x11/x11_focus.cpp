@@ -9,9 +9,7 @@
 
 namespace quovel {
 
-namespace {
-
-bool OwnProcess(X11Connection& connection, Window window) {
+bool OwnProcess(X11Connection& connection, unsigned long window) {
     const auto pid = ReadId(connection.Dpy(), window, connection.Atoms().NetWmPid, XA_CARDINAL);
     if (!pid || *pid != static_cast<unsigned long>(getpid())) return false;
     auto machine = ReadProperty(connection.Dpy(), window, XA_WM_CLIENT_MACHINE, XA_STRING, 64);
@@ -20,8 +18,6 @@ bool OwnProcess(X11Connection& connection, Window window) {
     const std::string name(reinterpret_cast<const char*>(machine->Data.get()), machine->Items);
     return name == host;
 }
-
-}  // namespace
 
 bool FocusInside(X11Connection& connection, unsigned long window) {
     Display* display = connection.Dpy();

@@ -9,6 +9,9 @@
 
 namespace quovel {
 
+// Whether the window belongs to this process on this machine (its _NET_WM_PID and
+// WM_CLIENT_MACHINE).
+bool OwnProcess(X11Connection& connection, unsigned long window);
 // Whether the keyboard focus is in the window or one of its children.
 bool FocusInside(X11Connection& connection, unsigned long window);
 // Without a window manager: the top-level client that holds the focus, 0 for none.

@@ -170,6 +170,13 @@ bool X11WindowSystem::MouseButtonDown(MouseButton button) {
     return false;
 }
 
+bool X11WindowSystem::IsOwnWindow(WindowHandle window) {
+    if (window == 0) return false;
+    XErrorTrap trap(m_connection);
+    const bool own = OwnProcess(m_connection, window);
+    return own && !trap.Failed();
+}
+
 WindowSystem::Point X11WindowSystem::CursorPos() {
     const PointerState state = QueryPointer(m_connection);
     return {state.X, state.Y};

@@ -25,6 +25,8 @@ class X11WindowSystem final : public WindowSystem {
     // Asks the window manager to activate the window and does not wait for it.
     void SetActiveWindow(WindowHandle window) override;
     bool MouseButtonDown(MouseButton button) override;
+    // Told by the process and machine the window names as its owner.
+    bool IsOwnWindow(WindowHandle window) override;
     Point CursorPos() override;
 
   private:
