@@ -84,8 +84,9 @@ struct DesignerUnderTest {
 
     FakePlatform fake;
     QtToolkit toolkit;
-    quovel::Services services{toolkit,    fake.Windows, fake.Keys,
-                              fake.Files, fake.Time,    fake.Instance};
+    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
+                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
+                              fake.Directories, fake.Web};
     Program program{services};
     quovel::qt::FormWindow* window = nullptr;
     double fullHeap = 0, fullResident = 0;

@@ -5,8 +5,12 @@
 #include <optional>
 
 #include "access/form5.h"
+#include "apps/form3p.h"
 #include "core/keyboard.h"
 #include "custom/custom_form.h"
+#include "help/about_box.h"
+#include "help/instform.h"
+#include "macro/macro_form.h"
 
 namespace quovel {
 
@@ -16,6 +20,12 @@ struct Program : Keyboard {
     Form5 ScanForm;
     // Loaded while the designer is open; Save and Cancel unload it.
     std::optional<CustomForm> Designer;
+    // Hidden, not unloaded, when they close: loaded once, on first use.
+    Form3P Launcher;
+    AboutBox About;
+    // Unloaded when they close: each opening builds them afresh.
+    std::optional<MacroForm> Composer;
+    std::optional<Instform> Viewer;
 };
 
 }  // namespace quovel

@@ -95,7 +95,7 @@ void Load(Program& program) {
     if (!settingsDirectory || settingsDirectory->empty()) {
         platform.Forms.MessageBox(kNoSettingsDirectory, "Alert", MsgButtons::Ok,
                                   MsgIcon::Exclamation);
-        EndProgram(program);
+        EndProgram(program, EXIT_FAILURE);
         return;
     }
     state.WinDir = WithSeparator(*settingsDirectory);
@@ -149,9 +149,9 @@ void QuovelM_Unload(Program& program) {
     EndProgram(program);
 }
 
-void EndProgram(Program& program) {
+void EndProgram(Program& program, int exitStatus) {
     program.Ended = true;
-    program.Platform.Forms.EndProgram();
+    program.Platform.Forms.EndProgram(exitStatus);
 }
 
 }  // namespace quovel

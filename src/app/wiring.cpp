@@ -1,12 +1,14 @@
 #include "app/wiring.h"
 
 #include "app/startup.h"
+#include "apps/close_com.h"
 #include "custom/design_key.h"
 #include "custom/designer.h"
 #include "delivery/activation.h"
 #include "delivery/tracking.h"
 #include "layouts/arrangement.h"
 #include "layouts/commands.h"
+#include "layouts/spoken_names.h"
 
 namespace quovel {
 namespace {
@@ -52,6 +54,7 @@ void WireQuovelM(Program& program) {
     m.OnResize = Guarded(p, [&p] { QuovelM_Resize(p); });
     m.OnUnload = Guarded(p, [&p] { QuovelM_Unload(p); });
     m.KeyButton.OnClick = Guarded(p, [&p](int index) { ButtonClicked(p, index); });
+    m.KeyButton.SpokenName = SpokenKeyName;
     m.Text1.OnGotFocus = Guarded(p, [&p] { Text1_GotFocus(p); });
     m.Timer3.OnTick = Guarded(p, [&p] { Timer3_Tick(p); });
 
@@ -72,6 +75,11 @@ void WireQuovelM(Program& program) {
     m.HigherANSIFunc.OnClick = Guarded(p, [&p] { HigherANSIFunc_Click(p); });
     m.SpecialCom.OnClick = Guarded(p, [&p] { SpecialCom_Click(p); });
     m.mnuResend.OnClick = Guarded(p, [&p] { mnuResend_Click(p); });
+    m.MacroFunc.OnClick = Guarded(p, [&p] { MacroFunc_Click(p, p.Composer); });
+    m.LoadCom.OnClick = Guarded(p, [&p] { LoadCom_Click(p, p.Launcher); });
+    m.CloseCom.OnClick = Guarded(p, [&p] { CloseCom_Click(p); });
+    m.InstructionsCom.OnClick = Guarded(p, [&p] { InstructionsCom_Click(p, p.Viewer); });
+    m.AboutCom.OnClick = Guarded(p, [&p] { AboutCom_Click(p, p.About); });
 
     p.ScanDelayBox = &p.ScanForm.Text1;
     m.mnuDesignCustom.OnClick = Guarded(p, [&p] { OpenDesigner(p); });

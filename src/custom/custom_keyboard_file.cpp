@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/settings.h"
-#include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace quovel {
 namespace {

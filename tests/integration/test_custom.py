@@ -11,8 +11,9 @@ import signal
 import time
 import unittest
 
-from quovel_it import (Node, Target, click, data_dir, move_pointer_away, poll, read_bytes, run,
-                       settings_path, settings_text, walk, windows_named, write_bytes)
+from quovel_it import (Node, Target, caption_of_key, click, data_dir, move_pointer_away, poll,
+                       read_bytes, run, settings_path, settings_text, walk, windows_named,
+                       write_bytes)
 from test_typing import TypingTestCase
 
 DESIGNER = "Keyboard Customization Form"
@@ -20,16 +21,6 @@ DESIGNER = "Keyboard Customization Form"
 MOST_CHILDREN = 400
 # Entries of the designer's list, by their place in it.
 ENTRIES = {"Space": 0, "Enter": 1, "#": 8, "&": 11, "€": 101, "é": 206}
-
-
-def press(x, y):
-    """A click at a point, also where the pointer already is (a move there would wait for
-    a motion that never comes)."""
-    where = run("xdotool", "getmouselocation", "--shell")
-    if f"X={int(x)}\n" in where and f"Y={int(y)}\n" in where:
-        run("xdotool", "click", "1", check=True)
-    else:
-        click(x, y)
 
 
 def custom_path():
@@ -46,11 +37,12 @@ def settings_with_type(keyboard_type, width=15000, height=2400):
                           0])
 
 
-class CustomTestCase(TypingTestCase):
-    def nodes(self, pid, into_hidden_menus=False):
-        return walk(self.app(pid), into_hidden_menus=into_hidden_menus,
-                    most_children=MOST_CHILDREN)
+def not_a_key_grid(node):
+    """Leads a walk past the keys of a very large keyboard."""
+    return node.accessible.childCount <= MOST_CHILDREN
 
+
+class CustomTestCase(TypingTestCase):
     def frame(self, title, timeout=10):
         """The accessible object of our top-level window with this title."""
         def find():
@@ -63,7 +55,7 @@ class CustomTestCase(TypingTestCase):
         return poll(f"the {title!r} window on the accessibility bus", find, timeout, 0.1)
 
     def frame_nodes(self, title):
-        return walk(self.frame(title), most_children=MOST_CHILDREN)
+        return walk(self.frame(title), descend=not_a_key_grid)
 
     def control(self, role, name, title=DESIGNER, timeout=10):
         def find():
@@ -88,7 +80,8 @@ class CustomTestCase(TypingTestCase):
         return beside("Row"), beside("Column")
 
     def keyboard_keys(self):
-        """The showing keys of the keyboard window, in reading order."""
+        """The showing keys of the keyboard window, in reading order; each key's caption
+        is caption_of_key(key.name)."""
         keys = [n for n in self.frame_nodes("Quovel") if n.role == "push button" and n.showing]
         return sorted(keys, key=lambda n: (n.extents[1], n.extents[0]))
 
@@ -111,7 +104,7 @@ class CustomTestCase(TypingTestCase):
             if now == wanted:
                 return
             arrow = self.control("push button", fewer if now > wanted else more)
-            press(*arrow.centre)
+            click(*arrow.centre)
             poll(f"{box_name} to change", lambda: int(self.text_of(box)) != now, 5, 0.05)
         self.fail(f"{box_name} never reached {wanted}")
 
@@ -126,11 +119,11 @@ class CustomTestCase(TypingTestCase):
             self.assertEqual(item.name, entry)
             x, y, w, h = item.extents
             if "showing" in item.states and y >= ly and y + h <= ly + lh:
-                press(x + w // 2, y + h // 2)
+                click(x + w // 2, y + h // 2)
                 return
             # The scroll bar's trough at the list's right edge, above its down arrow: a page
             # down.
-            press(lx + lw - 8, ly + lh - 30)
+            click(lx + lw - 8, ly + lh - 30)
             time.sleep(0.05)
         self.fail(f"the list never showed {entry!r}")
 
@@ -150,18 +143,18 @@ class DesignedKeyboardTest(CustomTestCase):
         self.step_box_to("Rows", "Fewer rows", "More rows", 2)
         click(*self.control("push button", "Arrange").centre)
         keys = self.wait_key_count(6)
-        self.assertEqual([k.name for k in keys], ["1", "2", "3", "4", "5", "6"])
+        self.assertEqual([caption_of_key(k.name) for k in keys], ["1", "2", "3", "4", "5", "6"])
 
         # Each key: a click on it selects it, a click on the list gives it the entry.
         design = [("Space", 2), ("Enter", 4), ("#", 5), ("&", 1), ("€", 0), ("é", 3)]
         for entry, key in design:
-            press(*self.wait_key_count(6)[key].centre)
+            click(*self.wait_key_count(6)[key].centre)
             poll("the selected key's row and column",
                  lambda: self.selected_key() == (str(key // 3 + 1), str(key % 3 + 1)), 5, 0.1)
             self.choose_entry(entry)
-            shown = {"Space": " ", "&": "&"}.get(entry, entry)
+            shown = {"Space": " "}.get(entry, entry)
             poll(f"key {key} showing {shown!r}",
-                 lambda: self.wait_key_count(6)[key].name == shown, 5, 0.1)
+                 lambda: caption_of_key(self.wait_key_count(6)[key].name) == shown, 5, 0.1)
         move_pointer_away()
         self.assertEqual(target.received()[target.mark:], b"", "designing types nothing")
 
@@ -175,7 +168,7 @@ class DesignedKeyboardTest(CustomTestCase):
         self.choose(self.pid, "Files", "Exit")
         self.wait_ended(self.quovel)
         self.start_keyboard()
-        self.assertEqual([k.name for k in self.wait_key_count(6)],
+        self.assertEqual([caption_of_key(k.name) for k in self.wait_key_count(6)],
                          ["€", "&", " ", "é", "Enter", "#"])
         custom = self.menu_item(self.pid, "Custom Keyboard", showing=False)
         self.assertIn("enabled", custom.states)
@@ -199,10 +192,10 @@ class SaveUnderKillTest(CustomTestCase):
     def design(self, rows, columns):
         self.open_designer()
         for name, value in (("Rows", rows), ("Columns", columns)):
-            press(*self.control("text", name).centre)
+            click(*self.control("text", name).centre)
             run("xdotool", "key", "--clearmodifiers", "ctrl+a", check=True)
             run("xdotool", "type", str(value), check=True)
-        press(*self.control("push button", "Arrange").centre)
+        click(*self.control("push button", "Arrange").centre)
         poll(f"{rows} x {columns} keys", lambda: any(
             n.role == "panel" and n.accessible.childCount == rows * columns
             for n in self.frame_nodes("Quovel")), 20, 0.2)
@@ -231,7 +224,7 @@ class SaveUnderKillTest(CustomTestCase):
 
         # Killed with its new file written but not yet in place: the old file is whole.
         self.slow_down_flushes()
-        press(*self.control("push button", "Save").centre)
+        click(*self.control("push button", "Save").centre)
         poll("the new file written beside the old one", lambda: any(
             os.path.getsize(os.path.join(data_dir(), n)) == len(new)
             for n in self.temporary_files()), 20, 0.01)
@@ -242,10 +235,10 @@ class SaveUnderKillTest(CustomTestCase):
         # The next start reads the old file as it was; a Save that runs to its end puts the
         # new file in place whole.
         self.start_keyboard()
-        self.assertEqual([k.name for k in self.wait_key_count(2)], ["x", "y"])
+        self.assertEqual([caption_of_key(k.name) for k in self.wait_key_count(2)], ["x", "y"])
         self.assertFalse(windows_named("^Error$", pid=self.pid), "the file reads well")
         self.design(rows, columns)
-        press(*self.control("push button", "Save").centre)
+        click(*self.control("push button", "Save").centre)
         poll("the new file", lambda: read_bytes(custom_path()) == new, 20, 0.05)
         self.quovel.send_signal(signal.SIGKILL)
         self.wait_ended(self.quovel)

@@ -175,7 +175,7 @@ TEST_F(DesignerTest, OpeningStopsTheTimersLocksTheMenusAndPlacesTheForm) {
     EXPECT_FALSE(program.Main.Timer3.Enabled());
     EXPECT_FALSE(program.Main.Timer2.Enabled());
     EXPECT_EQ(state.ScanRow, 0);
-    for (const MenuItem* item : LockedMenus()) EXPECT_FALSE(item->Enabled()) << item->Name();
+    for (const MenuItem* item : LockedMenus()) EXPECT_FALSE(item->Enabled()) << item->Caption();
     EXPECT_TRUE(program.Main.HelpTop.Enabled());
     EXPECT_EQ(d.List1.List(), CharacterList());
     EXPECT_EQ(d.Caption(), "Keyboard Customization Form");
@@ -362,7 +362,7 @@ TEST_F(DesignerTest, SaveWritesTheFileAndMakesTheCustomKeyboardCurrent) {
     EXPECT_TRUE(program.Main.mnuCustom.Enabled());
     EXPECT_TRUE(program.Main.mnuCustom.Checked());
     EXPECT_FALSE(program.Main.mnuLettersKeyboard.Checked());
-    for (const MenuItem* item : LockedMenus()) EXPECT_TRUE(item->Enabled()) << item->Name();
+    for (const MenuItem* item : LockedMenus()) EXPECT_TRUE(item->Enabled()) << item->Caption();
     EXPECT_EQ(state.DesignOn, kFalse);
     EXPECT_TRUE(program.Main.Timer3.Enabled());
     EXPECT_FALSE(program.Main.Timer2.Enabled());

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,9 @@ namespace quovel {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// The temporary file of a write: hidden, the file's own name, a dot and six random letters
+// or digits (mkstemp's).
+constexpr std::size_t kTemporarySuffix = 6;
 
 class Descriptor {
   public:
@@ -67,6 +71,22 @@ std::string ThroughLinks(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                          &std::free);
     return resolved ? std::string(resolved.get()) : path;
+}
+
+std::string TemporaryPattern(const std::string& directory, const std::string& name) {
+    return directory + "/." + name + "." + std::string(kTemporarySuffix, 'X');
+}
+
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() < 3 + kTemporarySuffix || name.front() != '.') return false;
+    const std::size_t dot = name.size() - kTemporarySuffix - 1;
+    if (name[dot] != '.' || dot < 2) return false;
+    for (const char c : name.substr(dot + 1)) {
+        const bool letterOrDigit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
 }
 
 void SyncDirectory(const std::string& directory) {
@@ -128,22 +148,29 @@ std::optional<std::string> PosixFileStore::Read(const std::string& path, std::si
 
 bool PosixFileStore::WriteAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = ThroughLinks(path);
+    // Only a regular file is ever replaced: renaming over a device, a pipe or a socket that
+    // the path names (or links to) would put a text file in the place of a system object.
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) return Failed(EEXIST);
+
     const std::string directory = DirectoryOf(target);
-    std::string pattern = directory + "/." + NameOf(target) + ".XXXXXX";
+    std::string pattern = TemporaryPattern(directory, NameOf(target));
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
 
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.Valid()) return Failed();
-    // A new file is private to the user; an existing one keeps the mode it was given.
-    struct stat old {};
+    // A new file is private to the user; an existing one keeps the mode it was given, but
+    // its owner can always read and write it: a file nobody may read would come back as
+    // unreadable at every start.
     bool written = true;
     int error = 0;
     const auto step = [&](bool ok) {
         if (!ok && error == 0) error = errno;
         written = written && ok;
     };
-    if (::stat(target.c_str(), &old) == 0) step(::fchmod(fd.Get(), old.st_mode & 07777) == 0);
+    if (exists) step(::fchmod(fd.Get(), (old.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0);
     if (written) step(WriteAll(fd.Get(), bytes));
     if (written) step(::fsync(fd.Get()) == 0);
     step(fd.Close());
@@ -164,6 +191,25 @@ bool PosixFileStore::Rename(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return Failed();
     SyncDirectory(DirectoryOf(to));
     return true;
+}
+
+void RemoveStaleTemporaries(const std::string& directory) {
+    struct Closer {
+        void operator()(DIR* d) const { ::closedir(d); }
+    };
+    const std::unique_ptr<DIR, Closer> listing(::opendir(directory.c_str()));
+    if (!listing) return;
+    const int fd = ::dirfd(listing.get());
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        if (!IsTemporaryName(entry->d_name)) continue;
+        struct stat status {};
+        // Never through a link, and only the user's own files.
+        if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            stale.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : stale) (void)::unlinkat(fd, name.c_str(), 0);
 }
 
 }  // namespace quovel

@@ -334,9 +334,11 @@ QString ButtonGrid::NameOf(int index) const {
     if (!p.AccessibleName.empty())
         return QString::fromUtf8(p.AccessibleName.data(),
                                  static_cast<qsizetype>(p.AccessibleName.size()));
-    // A caption of blanks alone (the space bar) is said as it stands, as a button says it.
-    const QString spoken = SpokenCaption(p.Caption);
-    return spoken.isEmpty() ? m_cells[static_cast<std::size_t>(index)]->Text : spoken;
+    if (m_array && m_array->SpokenName) {
+        const std::string spoken = m_array->SpokenName(p.Caption);
+        return QString::fromUtf8(spoken.data(), static_cast<qsizetype>(spoken.size()));
+    }
+    return SpokenCaption(p.Caption);
 }
 
 bool ButtonGrid::VisibleAt(int index) const {

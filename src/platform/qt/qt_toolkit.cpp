@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/box_place.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
@@ -76,7 +77,9 @@ void Renderer::ModelChanged() {
 }
 
 QtToolkit::QtToolkit(WindowEvents* events)
-    : m_events(events), m_knownMargins(kGuessedFrameMargins) {}
+    : m_events(events), m_knownMargins(kGuessedFrameMargins) {
+    InstallAccessibility();
+}
 
 QtToolkit::~QtToolkit() {
     m_windows.clear();
@@ -197,14 +200,15 @@ void QtToolkit::OutermostHandlerDone() {
     for (const auto& [form, window] : m_windows) window->ReleasePainting();
 }
 
-void QtToolkit::EndProgram() {
+void QtToolkit::EndProgram(int exitStatus) {
     if (m_ended) return;
     m_ended = true;
+    m_exitStatus = exitStatus;
     for (const auto& [form, window] : m_windows) window->StopTimers();
     for (const QPointer<QMessageBox>& box : m_openBoxes)
         if (box) box->done(QMessageBox::No);
     for (const auto& [form, window] : m_windows) window->hide();
-    QCoreApplication::exit(m_exitCode);
+    QCoreApplication::exit(exitStatus);
 }
 
 ScreenInfo QtToolkit::Screen() {

@@ -70,7 +70,7 @@ class QtToolkit final : public Toolkit {
     void Forget(Renderer& renderer);
 
     bool Ended() const { return m_ended; }
-    int ExitCode() const { return m_exitCode; }
+    int ExitStatus() const { return m_exitStatus; }
     bool BoxOpen() const { return !m_openBoxes.empty(); }
     WindowEvents* Events() const { return m_events; }
 
@@ -84,7 +84,7 @@ class QtToolkit final : public Toolkit {
     MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                          MsgIcon icon) override;
     void ProcessEvents() override;
-    void EndProgram() override;
+    void EndProgram(int exitStatus) override;
     ScreenInfo Screen() override;
     void LoadForm(FormModel& form) override;
     void UnloadForm(FormModel& form) override;
@@ -108,7 +108,7 @@ class QtToolkit final : public Toolkit {
     std::vector<QPointer<QMessageBox>> m_openBoxes;
     QMargins m_knownMargins;
     int m_depth = 0;
-    int m_exitCode = 0;
+    int m_exitStatus = 0;
     bool m_rendering = false;
     bool m_ended = false;
 };
