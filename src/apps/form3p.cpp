@@ -24,7 +24,9 @@ std::vector<std::string> FoldersDownTo(const std::string& path) {
         std::size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
         if (end > start) {
-            sofar += "/" + path.substr(start, end - start);
+            // Appended piece by piece: GCC's optimiser warns falsely of "/" + a temporary.
+            sofar += '/';
+            sofar.append(path, start, end - start);
             chain.push_back(sofar);
         }
         start = end + 1;

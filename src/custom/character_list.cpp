@@ -30,7 +30,8 @@ std::vector<std::string> BaseEntries() {
     for (int code = kFirstCharacter; code <= kLastCharacter; ++code)
         base.push_back(Cp1252Char(code));
     for (std::string_view key : kCursorKeys) base.emplace_back(key);
-    for (int f = 1; f <= kFunctionKeys; ++f) base.push_back("F" + std::to_string(f));
+    for (int f = 1; f <= kFunctionKeys; ++f)
+        base.push_back(std::string("F").append(std::to_string(f)));
     return base;
 }
 

@@ -170,7 +170,7 @@ void ArrangeKeys(Keyboard& keyboard, CustomForm& designer) {
     // Entries are kept by index: with another number of columns they move to other rows.
     state.CustomKeys.resize(static_cast<std::size_t>(state.CustomRows * state.CustomColumns));
     for (std::string& caption : state.CustomKeys)
-        if (caption.empty()) caption = " ";
+        if (caption.empty()) caption.push_back(' ');
     SetUpKeys(keyboard);
     PositionKeys(keyboard);
 }
