@@ -46,8 +46,9 @@ ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" -LE 'x11|integration
 ctest --test-dir "$build_dir" --output-on-failure -L 'x11|integration'
 
 step "release build ($release_dir)"
+# The fuzzer's bounded run is the default tree's; it builds with its own compiler flags.
 cmake -S "$root" -B "$release_dir" -DQUOVEL_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-    -DQUOVEL_TESTS=ON -DQUOVEL_BENCHMARKS=ON
+    -DQUOVEL_TESTS=ON -DQUOVEL_BENCHMARKS=ON -DQUOVEL_FUZZ=OFF
 cmake --build "$release_dir" -j"$jobs"
 
 step "release tests"

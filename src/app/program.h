@@ -18,7 +18,8 @@ struct Program : Keyboard {
     explicit Program(Services& services) : Keyboard(services) {}
 
     Form5 ScanForm;
-    CustomForm Designer;
+    // Loaded while the designer is open; Save and Cancel unload it.
+    std::optional<CustomForm> Designer;
     // Hidden, not unloaded, when they close: loaded once, on first use.
     Form3P Launcher;
     AboutBox About;

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "apps/close_com.h"
 #include "custom/design_key.h"
+#include "custom/designer.h"
 #include "delivery/activation.h"
 #include "delivery/tracking.h"
 #include "layouts/arrangement.h"
@@ -18,6 +19,33 @@ auto Guarded(Program& program, F handler) {
         if (!program.Ended) handler(args...);
     };
 }
+// Each opening builds the designer afresh; Save and Cancel unload it, as their last act.
+void OpenDesigner(Program& program) {
+    if (program.Designer) return;
+    CustomForm& d = program.Designer.emplace();
+    Program& p = program;
+    d.Command1.OnClick = Guarded(p, [&p] { ArrangeKeys(p, *p.Designer); });
+    d.List1.OnClick = Guarded(p, [&p] { AssignCharacter(p, *p.Designer); });
+    d.FewerRows.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text1, -1); });
+    d.MoreRows.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text1, +1); });
+    d.FewerColumns.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text2, -1); });
+    d.MoreColumns.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text2, +1); });
+    d.Command3.OnClick = Guarded(p, [&p] {
+        Program& running = p;
+        SaveDesign(running, *running.Designer);
+        running.Designer.reset();
+    });
+    d.Command2.OnClick = Guarded(p, [&p] {
+        Program& running = p;
+        if (CancelDesign(running, *running.Designer)) running.Designer.reset();
+    });
+    // A window manager may offer a close box all the same: closing the designer cancels.
+    d.OnUnload = d.Command2.OnClick;
+    d.Load(p.Platform.Forms);
+    LoadDesigner(p, d);
+    if (!p.Ended) d.Show();
+}
+
 }  // namespace
 
 void WireQuovelM(Program& program) {
@@ -54,7 +82,10 @@ void WireQuovelM(Program& program) {
     m.AboutCom.OnClick = Guarded(p, [&p] { AboutCom_Click(p, p.About); });
 
     p.ScanDelayBox = &p.ScanForm.Text1;
-    p.SelectDesignKey = [&p](int index) { SelectDesignKey(p.State, p.Designer, index); };
+    m.mnuDesignCustom.OnClick = Guarded(p, [&p] { OpenDesigner(p); });
+    p.SelectDesignKey = [&p](int index) {
+        if (p.Designer) SelectDesignKey(p.State, *p.Designer, index);
+    };
 
     m.Load(p.Platform.Forms);
 }

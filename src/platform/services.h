@@ -119,6 +119,11 @@ class FileStore {
     virtual std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) = 0;
     virtual bool WriteAtomically(const std::string& path, std::string_view bytes) = 0;
     virtual bool Delete(const std::string& path) = 0;
+    // Gives the file another name in the same directory, replacing a file of that name.
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // The platform's short description of why the last call that failed did ("Permission
+    // denied", "No space left on device"); empty before any failure.
+    virtual std::string LastFailure() = 0;
 };
 
 class Clock {

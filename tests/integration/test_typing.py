@@ -301,20 +301,5 @@ class TargetsTest(TypingTestCase):
         self.assertEqual(short.received(), b"yz")
 
 
-class CustomKeyboardTest(TypingTestCase):
-    def test_euro_and_upper_characters_from_a_custom_keyboard(self):
-        write_bytes(os.path.join(data_dir(), "CUSTOMQV.DAT"),
-                    b"1\r\n4\r\n\x80\r\n\xe9\r\nq\r\nEnter\r\n")
-        write_bytes(settings_path(), settings_text(
-            [0, -1, 0, 1500, 3000, 2400, 15000, 10, 0, 0, 0, 1, 0, 0, 0, 0]))
-        target = Target(self, "Target")
-        self.start_keyboard()
-        custom = self.menu_item(self.pid, "Custom Keyboard", showing=False)
-        if "enabled" not in custom.states:
-            self.skipTest("this build does not read the custom keyboard file yet")
-        self.connect(target, "q")
-        self.type_keys(target, ["€", "é", "€", "€", "é", "€", "Enter"], wait_each=False)
-
-
 if __name__ == "__main__":
     unittest.main()

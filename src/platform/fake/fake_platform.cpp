@@ -194,14 +194,32 @@ void FakeClock::Pause(int milliseconds) {
 
 std::optional<std::string> FakeFileStore::Read(const std::string& path, std::size_t maxBytes) {
     const auto found = Files.find(path);
-    if (found == Files.end()) return std::nullopt;
+    if (found == Files.end() || Unreadable.contains(path)) {
+        Fail();
+        return std::nullopt;
+    }
     return found->second.substr(0, maxBytes);
 }
 
 bool FakeFileStore::WriteAtomically(const std::string& path, std::string_view bytes) {
     ++Writes;
-    if (FailWrites) return false;
+    WriteLog.push_back(path);
+    if (FailWrites || Unwritable.contains(path)) return Fail();
     Files[path] = std::string(bytes);
+    return true;
+}
+
+bool FakeFileStore::Delete(const std::string& path) {
+    return Files.erase(path) != 0 || Fail();
+}
+
+bool FakeFileStore::Rename(const std::string& from, const std::string& to) {
+    const auto found = Files.find(from);
+    if (found == Files.end() || Unwritable.contains(to)) return Fail();
+    std::string bytes = std::move(found->second);
+    Files.erase(found);
+    Files[to] = std::move(bytes);
+    Unreadable.erase(from);
     return true;
 }
 

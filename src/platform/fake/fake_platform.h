@@ -145,11 +145,26 @@ class FakeFileStore final : public FileStore {
     bool Exists(const std::string& path) override { return Files.count(path) != 0; }
     std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) override;
     bool WriteAtomically(const std::string& path, std::string_view bytes) override;
-    bool Delete(const std::string& path) override { return Files.erase(path) != 0; }
+    bool Delete(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    std::string LastFailure() override { return m_lastFailure; }
 
     std::map<std::string, std::string> Files;
     bool FailWrites = false;
+    // Files that exist but cannot be read, and paths a write to fails (a read-only
+    // directory, a full disk); each failure is described by FailureText.
+    std::set<std::string> Unreadable, Unwritable;
+    std::string FailureText = "Permission denied";
     int Writes = 0;
+    // The paths written, in order.
+    std::vector<std::string> WriteLog;
+
+  private:
+    bool Fail() {
+        m_lastFailure = FailureText;
+        return false;
+    }
+    std::string m_lastFailure;
 };
 
 class FakeClock final : public Clock {

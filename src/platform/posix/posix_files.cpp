@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,15 @@ void SyncDirectory(const std::string& directory) {
 
 }  // namespace
 
+bool PosixFileStore::Failed() {
+    return Failed(errno);
+}
+
+bool PosixFileStore::Failed(int error) {
+    m_lastFailure = std::strerror(error);
+    return false;
+}
+
 bool PosixFileStore::Exists(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0;
@@ -102,9 +112,19 @@ bool PosixFileStore::Exists(const std::string& path) {
 
 std::optional<std::string> PosixFileStore::Read(const std::string& path, std::size_t maxBytes) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.Valid()) return std::nullopt;
+    if (!fd.Valid()) {
+        Failed();
+        return std::nullopt;
+    }
     struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (::fstat(fd.Get(), &status) != 0) {
+        Failed();
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        Failed(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+        return std::nullopt;
+    }
 
     std::string contents;
     while (contents.size() < maxBytes) {
@@ -116,7 +136,10 @@ std::optional<std::string> PosixFileStore::Read(const std::string& path, std::si
             contents.resize(before);
             continue;
         }
-        if (got < 0) return std::nullopt;
+        if (got < 0) {
+            Failed();
+            return std::nullopt;
+        }
         contents.resize(before + static_cast<std::size_t>(got));
         if (got == 0) break;
     }
@@ -129,7 +152,7 @@ bool PosixFileStore::WriteAtomically(const std::string& path, std::string_view b
     // the path names (or links to) would put a text file in the place of a system object.
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) return false;
+    if (exists && !S_ISREG(old.st_mode)) return Failed(EEXIST);
 
     const std::string directory = DirectoryOf(target);
     std::string pattern = TemporaryPattern(directory, NameOf(target));
@@ -137,24 +160,37 @@ bool PosixFileStore::WriteAtomically(const std::string& path, std::string_view b
     temporary.push_back('\0');
 
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.Valid()) return false;
+    if (!fd.Valid()) return Failed();
     // A new file is private to the user; an existing one keeps the mode it was given, but
     // its owner can always read and write it: a file nobody may read would come back as
     // unreadable at every start.
     bool written = true;
-    if (exists) written = ::fchmod(fd.Get(), (old.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0;
-    written = written && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-    written = fd.Close() && written;
-    if (written && ::rename(temporary.data(), target.c_str()) == 0) {
+    int error = 0;
+    const auto step = [&](bool ok) {
+        if (!ok && error == 0) error = errno;
+        written = written && ok;
+    };
+    if (exists) step(::fchmod(fd.Get(), (old.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0);
+    if (written) step(WriteAll(fd.Get(), bytes));
+    if (written) step(::fsync(fd.Get()) == 0);
+    step(fd.Close());
+    if (written) step(::rename(temporary.data(), target.c_str()) == 0);
+    if (written) {
         SyncDirectory(directory);
         return true;
     }
     ::unlink(temporary.data());
-    return false;
+    return Failed(error != 0 ? error : EIO);
 }
 
 bool PosixFileStore::Delete(const std::string& path) {
-    return ::unlink(path.c_str()) == 0;
+    return ::unlink(path.c_str()) == 0 || Failed();
+}
+
+bool PosixFileStore::Rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return Failed();
+    SyncDirectory(DirectoryOf(to));
+    return true;
 }
 
 void RemoveStaleTemporaries(const std::string& directory) {

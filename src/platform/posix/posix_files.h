@@ -21,6 +21,15 @@ class PosixFileStore final : public FileStore {
     // not a regular file. Keeps an existing file's mode, with read and write for its owner.
     bool WriteAtomically(const std::string& path, std::string_view bytes) override;
     bool Delete(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    std::string LastFailure() override { return m_lastFailure; }
+
+  private:
+    // Keeps the description of errno for LastFailure; returns false for the caller's return.
+    bool Failed();
+    bool Failed(int error);
+
+    std::string m_lastFailure;
 };
 
 // Removes the temporary files that writes into the directory left behind when the program

@@ -66,6 +66,8 @@ class QtToolkit final : public Toolkit {
     void RenderPending();
     void Queue(Renderer& renderer);
     void Unqueue(Renderer& renderer);
+    // The renderer goes away: not queued, and not rendered in the round under way.
+    void Forget(Renderer& renderer);
 
     bool Ended() const { return m_ended; }
     int ExitStatus() const { return m_exitStatus; }
@@ -102,6 +104,7 @@ class QtToolkit final : public Toolkit {
     std::map<const FormModel*, std::unique_ptr<FormWindow>> m_windows;
     std::vector<const FormModel*> m_loadOrder;
     std::vector<Renderer*> m_pending;
+    std::vector<Renderer*> m_round;  // being rendered now
     std::vector<QPointer<QMessageBox>> m_openBoxes;
     QMargins m_knownMargins;
     int m_depth = 0;
