@@ -13,8 +13,8 @@
 #include "layouts/arrangement.h"
 #include "layouts/commands.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/qt/qt_toolkit.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/qt_toolkit.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "delivery/tracking.h"
 #include "layouts/arrangement.h"
 #include "layouts/commands.h"
+#include "layouts/spoken_names.h"
 
 namespace quovel {
 namespace {
@@ -76,6 +77,7 @@ void WireQuovelM(Program& program) {
     m.OnMouseMove = Guarded(p, [&p](float, float) { QuovelM_MouseMove(p); });
     m.OnClick = Guarded(p, [&p] { QuovelM_Click(p); });
     m.Text1.OnClick = Guarded(p, [&p] { Text1_Click(p); });
+    m.KeyButton.SpokenName = SpokenKeyName;
     m.Text1.OnGotFocus = Guarded(p, [&p] { Text1_GotFocus(p); });
     m.Timer1.OnTick = Guarded(p, [&p] { Timer1_Tick(p); });
     m.Timer2.OnTick = Guarded(p, [&p] { Timer2_Tick(p); });

@@ -26,44 +26,41 @@ QuovelM::QuovelM()
       Timer1("Timer1", 5000),
       Timer2("Timer2", 0),
       Timer3("Timer3", 120),
-      LoadCom("LoadCom", "&Load"),
-      CloseCom("CloseCom", "&Unload"),
-      DummyCom("DummyCom", "-"),
-      ExitCom("ExitCom", "E&xit"),
-      Files("Files", "&Files", {&LoadCom, &CloseCom, &DummyCom, &ExitCom}),
-      PopUpCom("PopUpCom", "&Pop Up"),
-      ScanCom("ScanCom", "&Scan"),
-      mnuHover("mnuHover", "&Hover"),
-      mnuFM1("mnuFM1", "1"),
-      mnuFM12("mnuFM12", "1.2"),
-      mnuFM14("mnuFM14", "1.4"),
-      mnuFM16("mnuFM16", "1.6"),
-      mnuFontMagnification("mnuFontMagnification", "Font &Magnification",
-                           {&mnuFM1, &mnuFM12, &mnuFM14, &mnuFM16}),
-      OptionsDummy1("OptionsDummy1", "-"),
-      mnuFullKeyboard("mnuFullKeyboard", "&Full Keyboard"),
-      mnuLettersKeyboard("mnuLettersKeyboard", "&Letters Keyboard"),
-      mnuNumbersKeyboard("mnuNumbersKeyboard", "&Numbers Keyboard"),
-      mnuQWERTYKeyboard("mnuQWERTYKeyboard", "&QWERTY Keyboard"),
-      mnuCustom("mnuCustom", "&Custom Keyboard"),
-      mnuKeyboard("mnuKeyboard", "&Keyboard ",
-                  {&mnuFullKeyboard, &mnuLettersKeyboard, &mnuNumbersKeyboard, &mnuQWERTYKeyboard,
-                   &mnuCustom}),
-      OptionsDummy2("OptionsDummy2", "-"),
-      mnuDesignCustom("mnuDesignCustom", "&Design Custom"),
-      OptionsCom("OptionsCom", "&Options",
-                 {&PopUpCom, &ScanCom, &mnuHover, &mnuFontMagnification, &OptionsDummy1,
-                  &mnuKeyboard, &OptionsDummy2, &mnuDesignCustom}),
-      ShiftCom("ShiftCom", "Shift "),
-      CtrlCom("CtrlCom", "Ctrl "),
-      AltCom("AltCom", "Alt "),
-      HigherANSIFunc("HigherANSIFunc", "&Upper ANSI"),
-      SpecialCom("SpecialCom", "&KeyType"),
-      mnuResend("mnuResend", "&Resend"),
-      MacroFunc("MacroFunc", "&Macro"),
-      InstructionsCom("InstructionsCom", "&Instructions"),
-      AboutCom("AboutCom", "&About"),
-      HelpTop("HelpTop", "&Help", {&InstructionsCom, &AboutCom}) {
+      LoadCom("&Load"),
+      CloseCom("&Unload"),
+      DummyCom("-"),
+      ExitCom("E&xit"),
+      Files("&Files", {&LoadCom, &CloseCom, &DummyCom, &ExitCom}),
+      PopUpCom("&Pop Up"),
+      ScanCom("&Scan"),
+      mnuHover("&Hover"),
+      mnuFM1("1"),
+      mnuFM12("1.2"),
+      mnuFM14("1.4"),
+      mnuFM16("1.6"),
+      mnuFontMagnification("Font &Magnification", {&mnuFM1, &mnuFM12, &mnuFM14, &mnuFM16}),
+      OptionsDummy1("-"),
+      mnuFullKeyboard("&Full Keyboard"),
+      mnuLettersKeyboard("&Letters Keyboard"),
+      mnuNumbersKeyboard("&Numbers Keyboard"),
+      mnuQWERTYKeyboard("&QWERTY Keyboard"),
+      mnuCustom("&Custom Keyboard"),
+      mnuKeyboard("&Keyboard ", {&mnuFullKeyboard, &mnuLettersKeyboard, &mnuNumbersKeyboard,
+                                 &mnuQWERTYKeyboard, &mnuCustom}),
+      OptionsDummy2("-"),
+      mnuDesignCustom("&Design Custom"),
+      OptionsCom("&Options", {&PopUpCom, &ScanCom, &mnuHover, &mnuFontMagnification, &OptionsDummy1,
+                              &mnuKeyboard, &OptionsDummy2, &mnuDesignCustom}),
+      ShiftCom("Shift "),
+      CtrlCom("Ctrl "),
+      AltCom("Alt "),
+      HigherANSIFunc("&Upper ANSI"),
+      SpecialCom("&KeyType"),
+      mnuResend("&Resend"),
+      MacroFunc("&Macro"),
+      InstructionsCom("&Instructions"),
+      AboutCom("&About"),
+      HelpTop("&Help", {&InstructionsCom, &AboutCom}) {
     SetCaption("Quovel");
     Border = BorderStyle::Sizable;
     MaxButton = false;
@@ -82,6 +79,12 @@ QuovelM::QuovelM()
     Declare(Timer3);
 
     CloseCom.SetEnabled(false);
+    // What a screen reader says; armed or not shows as their pressed state, not in the name.
+    ShiftCom.SetAccessibleName("Shift");
+    CtrlCom.SetAccessibleName("Ctrl");
+    AltCom.SetAccessibleName("Alt");
+    mnuResend.SetAccessibleName("Resend");
+    for (MenuItem* toggle : {&ShiftCom, &CtrlCom, &AltCom, &mnuResend}) toggle->Toggles = true;
     DeclareMenuBar({&Files, &OptionsCom, &ShiftCom, &CtrlCom, &AltCom, &HigherANSIFunc, &SpecialCom,
                     &mnuResend, &MacroFunc, &HelpTop});
 }

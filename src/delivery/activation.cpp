@@ -32,11 +32,13 @@ std::string AsciiUpper(std::string_view text) {
 void Toggle(Flag& armed, MenuItem& item, const char* plainCaption, const char* armedCaption) {
     armed = ToFlag(armed == kFalse);
     item.SetCaption(armed != kFalse ? armedCaption : plainCaption);
+    item.SetPressed(armed != kFalse);
 }
 
 void EndResendMode(Keyboard& keyboard) {
     keyboard.State.ResendOn = kFalse;
     keyboard.Main.mnuResend.SetCaption("Resend");
+    keyboard.Main.mnuResend.SetPressed(false);
     keyboard.State.ResendKeys.clear();
 }
 
@@ -187,6 +189,7 @@ void mnuResend_Click(Keyboard& keyboard) {
     state.ResendOn = ToFlag(state.ResendOn == kFalse);
     if (state.ResendOn != kFalse) {
         keyboard.Main.mnuResend.SetCaption("*Resend");
+        keyboard.Main.mnuResend.SetPressed(true);
     } else {
         EndResendMode(keyboard);
     }

@@ -156,6 +156,7 @@ ControlArray::ControlArray(ControlKind kind, std::string name, ControlDesign ele
 
 void ControlArray::Adopt(Control& element, int index) {
     element.m_index = index;
+    element.m_array = this;
     element.m_form = m_form;
     element.OnClick = [this, index] {
         if (OnClick) OnClick(index);
@@ -224,8 +225,8 @@ void TimerModel::Restart() {
     Changed(changed::Enabled | changed::Restart);
 }
 
-MenuItem::MenuItem(std::string name, std::string caption, std::vector<MenuItem*> items)
-    : m_name(std::move(name)), m_caption(std::move(caption)), m_items(std::move(items)) {}
+MenuItem::MenuItem(std::string caption, std::vector<MenuItem*> items)
+    : m_caption(std::move(caption)), m_items(std::move(items)) {}
 
 void MenuItem::SetCaption(std::string caption) {
     if (Assign(m_caption, std::move(caption))) Changed(changed::Caption);

@@ -147,6 +147,7 @@ struct ControlDesign {
 };
 
 class FormModel;
+class ControlArray;
 
 // One control of a form, or one element of a control array. Setting a property that
 // changes it tells the front end; setting the text, value, list index or path of a
@@ -162,6 +163,8 @@ class Control : public Observable {
     const std::string& Name() const { return m_name; }
     // The element index in a control array, -1 for a control of its own.
     int Index() const { return m_index; }
+    // The array the control is an element of, or null.
+    const ControlArray* Array() const { return m_array; }
     FormModel* Form() const { return m_form; }
     // The frame the control sits in, or null for the form itself.
     Control* Container() const { return m_container; }
@@ -234,6 +237,7 @@ class Control : public Observable {
     ControlKind m_kind;
     std::string m_name;
     int m_index = -1;
+    const ControlArray* m_array = nullptr;
     FormModel* m_form = nullptr;
     Control* m_container = nullptr;
     ControlDesign m_p;
@@ -271,6 +275,9 @@ class ControlArray : public Observable {
     std::function<void(int index)> OnClick;
     std::function<void(int index, MouseButton button, float x, float y)> OnMouseDown;
     std::function<void(int index, float x, float y)> OnMouseMove;
+    // What a screen reader says for an element's caption, where the element has no
+    // accessible name of its own; unset: the caption as it stands.
+    std::function<std::string(const std::string& caption)> SpokenName;
 
   private:
     friend class FormModel;
@@ -319,9 +326,8 @@ class TimerModel : public Observable {
 // pointers to items that are members of the same form.
 class MenuItem : public Observable {
   public:
-    MenuItem(std::string name, std::string caption, std::vector<MenuItem*> items = {});
+    explicit MenuItem(std::string caption, std::vector<MenuItem*> items = {});
 
-    const std::string& Name() const { return m_name; }
     const std::string& Caption() const { return m_caption; }
     bool Checked() const { return m_checked; }
     bool Enabled() const { return m_enabled; }
@@ -330,9 +336,10 @@ class MenuItem : public Observable {
     const std::vector<MenuItem*>& Items() const { return m_items; }
     // The name a screen reader says; empty: the caption without its access key and blanks.
     const std::string& AccessibleName() const { return m_accessibleName; }
-    // An item that stands for a state the user switches (armed Shift, resend mode): the
-    // state a screen reader reports, whatever the caption shows.
+    // Whether an item that stands for a state the user switches (Toggles: armed Shift,
+    // resend mode) is on: the state a screen reader reports, whatever the caption shows.
     bool Pressed() const { return m_pressed; }
+    bool Toggles = false;
 
     void SetCaption(std::string caption);
     void SetChecked(bool checked);
@@ -344,7 +351,6 @@ class MenuItem : public Observable {
     std::function<void()> OnClick;
 
   private:
-    std::string m_name;
     std::string m_caption;
     std::vector<MenuItem*> m_items;
     std::string m_accessibleName;

@@ -25,6 +25,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
 
@@ -715,8 +716,14 @@ void ControlBinder::Render() {
     }
     if (changes & changed::Enabled) widget.setEnabled(p.Enabled);
     if (changes & (changed::Accessible | changed::Caption)) {
-        const QString name =
-            p.AccessibleName.empty() ? SpokenCaption(p.Caption) : FromUtf8(p.AccessibleName);
+        const ControlArray* array = m_control->Array();
+        QString name;
+        if (!p.AccessibleName.empty())
+            name = FromUtf8(p.AccessibleName);
+        else if (array && array->SpokenName)
+            name = FromUtf8(array->SpokenName(p.Caption));
+        else
+            name = SpokenCaption(p.Caption);
         if (widget.accessibleName() != name) widget.setAccessibleName(name);
     }
     if (changes & changed::Visible) widget.setVisible(p.Visible);
@@ -767,6 +774,7 @@ MenuBinder::MenuBinder(QtToolkit& toolkit, MenuItem& item, QMenuBar* bar, QMenu*
         m_action = m_submenu->menuAction();
     } else {
         m_action = menu ? menu->addAction(QString()) : bar->addAction(QString());
+        if (!menu) m_bar = bar;
         QObject::connect(m_action, &QAction::triggered, [this] {
             m_toolkit.Dispatch([this] {
                 if (m_item && m_item->OnClick) m_item->OnClick();
@@ -790,7 +798,10 @@ void MenuBinder::Render() {
         action.setVisible(item.Visible());
         return;
     }
-    const QString caption = FromUtf8(item.Caption());
+    QString caption = FromUtf8(item.Caption());
+    // In a drop-down menu a blank at the end shows as nothing, while a screen reader
+    // would say it.
+    if (!m_bar && caption.endsWith(' ')) caption = caption.trimmed();
     if (m_submenu) {
         if (m_submenu->title() != caption) m_submenu->setTitle(caption);
     } else if (action.text() != caption) {
@@ -806,10 +817,8 @@ void MenuBinder::Render() {
     if (action.isVisible() != item.Visible()) action.setVisible(item.Visible());
     const QString spoken = item.AccessibleName().empty() ? SpokenCaption(item.Caption())
                                                          : FromUtf8(item.AccessibleName());
-    if (m_submenu) {
-        if (m_submenu->accessibleName() != spoken) m_submenu->setAccessibleName(spoken);
-    }
-    if (action.toolTip() != spoken) action.setToolTip(spoken);
+    if (m_submenu && m_submenu->accessibleName() != spoken) m_submenu->setAccessibleName(spoken);
+    if (m_bar) DescribeMenuBarItem(action, *m_bar, spoken, item.Toggles, item.Pressed());
 }
 
 }  // namespace quovel::qt

@@ -75,6 +75,7 @@ class MenuBinder final : public Renderer {
     MenuItem* m_item;
     QAction* m_action = nullptr;
     QMenu* m_submenu = nullptr;
+    QMenuBar* m_bar = nullptr;  // for a plain item of the menu bar itself
 };
 
 // What a screen reader says for a caption: no access-key marks, no blanks around it.

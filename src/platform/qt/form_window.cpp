@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/qt/control_binders.h"
 #include "platform/qt/timer_bindings.h"
@@ -22,6 +23,8 @@ namespace {
 
 // How long after the first show a window manager may take to tell its frame.
 constexpr int kFrameSettleMilliseconds = 500;
+// How far a window may lie from its requested place through rounding alone.
+constexpr int kRoundingPixels = 1;
 // Longer than this unpainted would show as a frozen keyboard.
 constexpr qint64 kLongestHoldMilliseconds = 100;
 // How long giving a control the focus waits for the window manager to make its window
@@ -173,7 +176,10 @@ void FormWindow::Render() {
     if (m_detached) return;
     const std::uint32_t changes = m_form.TakeChanges();
     const QString caption = QString::fromStdString(m_form.Caption());
-    if ((changes & changed::Caption) || windowTitle() != caption) setWindowTitle(caption);
+    if ((changes & changed::Caption) || windowTitle() != caption) {
+        setWindowTitle(caption);
+        setAccessibleName(caption.trimmed());
+    }
 }
 
 void FormWindow::StopTimers() {
@@ -261,9 +267,21 @@ void FormWindow::ReportGeometry() {
     const QRect client = geometry();
     const QRect outer = client + FrameMargins();
     const int inner = std::max(client.height() - InnerTopHeight(client.width()), 0);
-    m_form.ReportGeometry(ToTwips(outer.x(), twipsPerPixel), ToTwips(outer.y(), twipsPerPixel),
-                          ToTwips(outer.width(), twipsPerPixel),
-                          ToTwips(outer.height(), twipsPerPixel), ToTwips(inner, twipsPerPixel));
+    float place[4] = {ToTwips(outer.x(), twipsPerPixel), ToTwips(outer.y(), twipsPerPixel),
+                      ToTwips(outer.width(), twipsPerPixel),
+                      ToTwips(outer.height(), twipsPerPixel)};
+    if (m_hasRequest) {
+        // A window that lies where it was asked to, but for the rounding of twips to pixels
+        // and of a scaled screen's frame to logical pixels, reports the place it was given:
+        // the settings must hold what the user had, not what the rounding made of it.
+        const PixelRect asked = ToPixelRect(m_requested[0], m_requested[1], m_requested[2],
+                                            m_requested[3], twipsPerPixel);
+        const int got[4] = {outer.x(), outer.y(), outer.width(), outer.height()};
+        const int wanted[4] = {asked.X, asked.Y, asked.Width, asked.Height};
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(got[i] - wanted[i]) <= kRoundingPixels) place[i] = m_requested[i];
+    }
+    m_form.ReportGeometry(place[0], place[1], place[2], place[3], ToTwips(inner, twipsPerPixel));
 }
 
 void FormWindow::ApplyState(WindowState state) {

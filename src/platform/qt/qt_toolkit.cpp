@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/box_place.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
@@ -76,7 +77,9 @@ void Renderer::ModelChanged() {
 }
 
 QtToolkit::QtToolkit(WindowEvents* events)
-    : m_events(events), m_knownMargins(kGuessedFrameMargins) {}
+    : m_events(events), m_knownMargins(kGuessedFrameMargins) {
+    InstallAccessibility();
+}
 
 QtToolkit::~QtToolkit() {
     m_windows.clear();
