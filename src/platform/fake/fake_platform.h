@@ -13,6 +13,8 @@
 
 namespace quovel {
 
+class FakeClock;
+
 struct ShownMessage {
     std::string Text, Title;
     MsgButtons Buttons;
@@ -44,6 +46,12 @@ class FakeToolkit final : public Toolkit {
     // How many times the timer started a full interval while its form was loaded, as a
     // front end that takes each change at once sees it.
     int TimerStarts(const TimerModel& timer) const;
+    // Lets this many milliseconds pass: every running timer of a loaded form ticks each
+    // time a full interval since its last start or tick has passed, earliest first, as a
+    // front end runs them. The clock, when given, moves on with it.
+    void Elapse(int milliseconds);
+    long long ElapsedMilliseconds() const { return m_now; }
+    FakeClock* LinkedClock = nullptr;
 
     // 1920 x 1080 pixels at 96 DPI.
     ScreenInfo ScreenSize{28800, 16200, 15};
@@ -79,6 +87,8 @@ class FakeToolkit final : public Toolkit {
     std::map<const TimerModel*, std::unique_ptr<TimerWatch>> m_timers;
     std::map<const FormModel*, NormalPlace> m_normalPlaces;
     WindowHandle m_nextHandle = 0x1000;
+    long long m_now = 0;
+    int m_nextTimerOrder = 0;
 };
 
 struct FakeWindow {
@@ -164,6 +174,10 @@ class FakeSession final : public Session {
 
 // All fakes together, as the Services bundle a Program takes.
 struct FakePlatform {
+    FakePlatform() { Forms.LinkedClock = &Time; }
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
+
     FakeToolkit Forms;
     FakeWindowSystem Windows;
     FakeKeystrokeSender Keys;

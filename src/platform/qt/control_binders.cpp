@@ -144,25 +144,26 @@ class PointerWidget : public Base {
 // runs only while the interval does, and stays full until the model takes it away.
 class ProgressFill {
   public:
-    explicit ProgressFill(QWidget& button) : m_button(button) {
-        QObject::connect(&m_animation, &QVariantAnimation::valueChanged,
+    explicit ProgressFill(QWidget& button)
+        : m_button(button), m_animation(new QVariantAnimation(&button)) {
+        QObject::connect(m_animation, &QVariantAnimation::valueChanged,
                          [this] { m_button.update(); });
-        m_animation.setStartValue(0.0);
-        m_animation.setEndValue(1.0);
+        m_animation->setStartValue(0.0);
+        m_animation->setEndValue(1.0);
     }
     void Show(int milliseconds) {
-        m_animation.stop();
+        m_animation->stop();
         m_shown = milliseconds > 0;
         if (m_shown) {
-            m_animation.setDuration(milliseconds);
-            m_animation.start();
+            m_animation->setDuration(milliseconds);
+            m_animation->start();
         }
         m_button.update();
     }
     void Paint(QPainter& painter) const {
         if (!m_shown) return;
-        const bool running = m_animation.state() == QAbstractAnimation::Running;
-        const double done = running ? m_animation.currentValue().toDouble() : 1.0;
+        const bool running = m_animation->state() == QAbstractAnimation::Running;
+        const double done = running ? m_animation->currentValue().toDouble() : 1.0;
         QColor fill = m_button.palette().color(QPalette::Highlight);
         fill.setAlpha(kFillAlpha);
         const int height = static_cast<int>(m_button.height() * done + 0.5);
@@ -173,7 +174,7 @@ class ProgressFill {
     // See-through, so that the caption stays readable under it.
     static constexpr int kFillAlpha = 110;
     QWidget& m_button;
-    QVariantAnimation m_animation;
+    QVariantAnimation* m_animation;  // owned by the button
     bool m_shown = false;
 };
 
