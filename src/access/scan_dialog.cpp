@@ -33,6 +33,9 @@ int StepTimeOf(const Control& delayBox) {
     return milliseconds < 0 ? 0 : milliseconds;
 }
 
+// The dialog is hidden first: the window manager then hands the focus back to the
+// application that had it, where shown first the keyboard, which refuses the focus, would
+// leave it nowhere (and the hidden dialog named as the window in front).
 void GiveKeyboardBack(Keyboard& keyboard) {
     keyboard.State.DialogTarget = kNoDialogTakesKeys;
     keyboard.Main.Show();
@@ -96,18 +99,18 @@ void Form5_Command1_Click(Keyboard& keyboard, Form5& dialog) {
     m.Timer3.SetEnabled(true);
     m.ScanCom.SetChecked(true);
     m.Text1.SetVisible(true);
-    GiveKeyboardBack(keyboard);
     state.HoldScanOn = static_cast<std::int16_t>(dialog.Check1.Value());
     state.HorizontalScans = RoundHalfEven16(LeadingNumber(dialog.Text2.Text()));
     dialog.Hide();
+    GiveKeyboardBack(keyboard);
     SaveSettings(keyboard);
 }
 
 void Form5_Command2_Click(Keyboard& keyboard, Form5& dialog) {
     keyboard.Main.Timer2.SetInterval(0);
     StopScanning(keyboard);
-    GiveKeyboardBack(keyboard);
     dialog.Hide();
+    GiveKeyboardBack(keyboard);
 }
 
 void Form5_Command3_Click(Keyboard& keyboard) {
