@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "access/form5.h"
+#include "access/hover_time_form.h"
 #include "apps/form3p.h"
 #include "core/keyboard.h"
 #include "custom/custom_form.h"
@@ -26,6 +27,8 @@ struct Program : Keyboard {
     // Unloaded when they close: each opening builds them afresh.
     std::optional<MacroForm> Composer;
     std::optional<Instform> Viewer;
+    // Built at each opening, unloaded when it closes.
+    std::optional<HoverTimeForm> HoverForm;
 };
 
 }  // namespace quovel

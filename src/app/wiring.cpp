@@ -1,5 +1,9 @@
 #include "app/wiring.h"
 
+#include "access/hover.h"
+#include "access/hover_dialog.h"
+#include "access/scan_dialog.h"
+#include "access/scanning.h"
 #include "app/startup.h"
 #include "apps/close_com.h"
 #include "custom/design_key.h"
@@ -46,6 +50,37 @@ void OpenDesigner(Program& program) {
     if (!p.Ended) d.Show();
 }
 
+void WireForm5(Program& p) {
+    Form5& f = p.ScanForm;
+    f.VScroll1.OnChange = Guarded(p, [&f] { Form5_VScroll1_Change(f); });
+    f.Text1.OnKeyPress =
+        Guarded(p, [&p, &f](int keyAscii) { Form5_Text1_KeyPress(p, f, keyAscii); });
+    f.Command1.OnClick = Guarded(p, [&p, &f] { Form5_Command1_Click(p, f); });
+    f.Command2.OnClick = Guarded(p, [&p, &f] { Form5_Command2_Click(p, f); });
+    f.Command3.OnClick = Guarded(p, [&p] { Form5_Command3_Click(p); });
+    f.Text2.OnChange = Guarded(p, [&f] { Form5_Text2_Change(f); });
+    f.VScroll2.OnChange = Guarded(p, [&f] { Form5_VScroll2_Change(f); });
+}
+
+// The dialog is built afresh at each opening; its handlers reach it through the program,
+// where it lives until OK or Cancel unloads it.
+void WireHoverTimeForm(Program& p) {
+    HoverTimeForm& f = *p.HoverForm;
+    f.Option1.OnClick = Guarded(p, [&p] { HoverTimeForm_Option1_Click(*p.HoverForm); });
+    f.Option2.OnClick = Guarded(p, [&p] { HoverTimeForm_Option2_Click(p, *p.HoverForm); });
+    f.Text1.OnChange = Guarded(p, [&p] { HoverTimeForm_Text1_Change(p, *p.HoverForm); });
+    f.VScroll1.OnChange = Guarded(p, [&p] { HoverTimeForm_VScroll1_Change(*p.HoverForm); });
+    f.Command1.OnClick = Guarded(p, [&p] { HoverTimeForm_Command1_Click(p, p.HoverForm); });
+    f.Command2.OnClick = Guarded(p, [&p] { HoverTimeForm_Command2_Click(p, p.HoverForm); });
+}
+
+void mnuHover(Program& p) {
+    if (!p.HoverForm) {
+        p.HoverForm.emplace();
+        WireHoverTimeForm(p);
+    }
+    mnuHover_Click(p, *p.HoverForm);
+}
 }  // namespace
 
 void WireQuovelM(Program& program) {
@@ -54,12 +89,23 @@ void WireQuovelM(Program& program) {
     m.OnResize = Guarded(p, [&p] { QuovelM_Resize(p); });
     m.OnUnload = Guarded(p, [&p] { QuovelM_Unload(p); });
     m.KeyButton.OnClick = Guarded(p, [&p](int index) { ButtonClicked(p, index); });
+    m.KeyButton.OnMouseDown =
+        Guarded(p, [&p](int, MouseButton, float, float) { KeyButton_MouseDown(p); });
+    m.KeyButton.OnMouseMove =
+        Guarded(p, [&p](int index, float x, float y) { KeyButton_MouseMove(p, index, x, y); });
+    m.OnMouseMove = Guarded(p, [&p](float, float) { QuovelM_MouseMove(p); });
+    m.OnClick = Guarded(p, [&p] { QuovelM_Click(p); });
+    m.Text1.OnClick = Guarded(p, [&p] { Text1_Click(p); });
     m.KeyButton.SpokenName = SpokenKeyName;
     m.Text1.OnGotFocus = Guarded(p, [&p] { Text1_GotFocus(p); });
+    m.Timer1.OnTick = Guarded(p, [&p] { Timer1_Tick(p); });
+    m.Timer2.OnTick = Guarded(p, [&p] { Timer2_Tick(p); });
     m.Timer3.OnTick = Guarded(p, [&p] { Timer3_Tick(p); });
 
     m.ExitCom.OnClick = Guarded(p, [&p] { ExitCom_Click(p); });
     m.PopUpCom.OnClick = Guarded(p, [&p] { PopUpCom_Click(p); });
+    m.ScanCom.OnClick = Guarded(p, [&p] { ScanCom_Click(p, p.ScanForm); });
+    m.mnuHover.OnClick = Guarded(p, [&p] { mnuHover(p); });
     m.mnuFM1.OnClick = Guarded(p, [&p] { FontMagnificationCommand(p, 1.0f); });
     m.mnuFM12.OnClick = Guarded(p, [&p] { FontMagnificationCommand(p, 1.2f); });
     m.mnuFM14.OnClick = Guarded(p, [&p] { FontMagnificationCommand(p, 1.4f); });
@@ -86,6 +132,8 @@ void WireQuovelM(Program& program) {
     p.SelectDesignKey = [&p](int index) {
         if (p.Designer) SelectDesignKey(p.State, *p.Designer, index);
     };
+    p.ShowScanningHelp = [&p] { ShowScanningInstructions(p, p.Viewer); };
+    WireForm5(p);
 
     m.Load(p.Platform.Forms);
 }

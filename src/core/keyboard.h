@@ -11,6 +11,17 @@
 
 namespace quovel {
 
+// What the program adds to the classic keyboard for users of dwell and scanning; each is
+// on unless switched off at start (command line), none changes what the classic
+// keyboard does.
+struct Additions {
+    // While a dwell runs, the key under the pointer fills up until it fires.
+    bool DwellProgress = true;
+    // The scan settings dialog's passes box has spin arrows, as its delay has its scroll
+    // bar: the keyboard is hidden while that dialog is open.
+    bool PassesSpinButton = true;
+};
+
 struct Keyboard {
     explicit Keyboard(Services& services) : Platform(services) {}
     Keyboard(const Keyboard&) = delete;
@@ -28,6 +39,10 @@ struct Keyboard {
     // The designer takes a clicked key while it is open (DesignOn): it selects the key
     // with this index for editing.
     std::function<void(int index)> SelectDesignKey;
+    // The scan settings dialog's Help: the instructions at their scanning section.
+    std::function<void()> ShowScanningHelp;
+
+    Additions Extras;
 };
 
 }  // namespace quovel

@@ -73,6 +73,7 @@ QuovelM::QuovelM()
     Declare(KeyButton);
     Declare(Text1);
     Timer3.FollowsWindowChanges = true;
+    Timer2.HoldsWhileBoxOpen = true;
     Declare(Timer1);
     Declare(Timer2);
     Declare(Timer3);

@@ -16,6 +16,7 @@ constexpr double kDefaultWidthShare = 0.9;
 constexpr double kWidthMarginWhenTooWide = 200;
 constexpr int kReservedLines = 4;
 constexpr long long kExponentCap = 1'000'000'000;
+constexpr float kLongestHoverInterval = 30000;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -150,8 +151,10 @@ void ReadOptionalLines(Keyboard& keyboard, FieldReader& reader) {
     if (!reader.AtEnd()) {
         (void)reader.Read(state.HoldScanOn);
         float hoverInterval = 0;
-        // A negative dwell is damage like any other: the value keeps its initial value.
-        if (reader.Read(hoverInterval) == FieldError::None && hoverInterval >= 0)
+        // A dwell the hover dialog could not have set (negative, or above 30 seconds) is
+        // damage like any other: the value keeps its initial value.
+        if (reader.Read(hoverInterval) == FieldError::None && hoverInterval >= 0 &&
+            hoverInterval <= kLongestHoverInterval)
             state.HoverInterval = hoverInterval;
         keyboard.Main.Timer1.SetInterval(RoundHalfEven32(state.HoverInterval));
         if (state.HoverInterval != 0) keyboard.Main.mnuHover.SetChecked(true);

@@ -2,14 +2,13 @@
 
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
+#include "layouts/scan_state.h"
 #include "platform/keystring.h"
 #include "platform/text.h"
 
 namespace quovel {
 namespace {
 
-// A press held this long or longer keeps scanning in the row (when HoldScanOn is set).
-constexpr double kHoldSeconds = 2;
 constexpr int kButtonPollPauseMilliseconds = 5;
 
 // Drops prefix from the front of text when it starts with it.
@@ -69,21 +68,15 @@ void ButtonClicked(Keyboard& keyboard, int index) {
 
     int key = index;
     if (state.ScanOn != kFalse) {
-        key = state.ScanKey;
+        // Whatever was clicked, the highlighted key is the one typed; the press that
+        // stopped the highlight is over.
         main.Timer2.SetEnabled(true);
-        if (state.KeyboardType != kCustomKeyboard || state.CustomRows > 1) {
-            if (state.RowScanOn != kFalse) {
-                state.RowScanOn = kFalse;
-                state.ScanColumn = 0;
-                return;
-            }
-            const double held = keyboard.Platform.Time.SecondsSinceMidnight() - state.MouseDownTime;
-            if (held < kHoldSeconds || state.HoldScanOn == 0) state.RowScanOn = kTrue;
-        }
+        const std::optional<int> scanned = SelectScannedKey(
+            state, keyboard.Platform.Time.SecondsSinceMidnight(), SelectionBy::Click);
+        if (!scanned) return;
+        key = *scanned;
     }
 
-    // A scanned index can outlive its key (the keyboard changed under the highlight);
-    // such a click types nothing.
     if (!main.KeyButton.Exists(key)) return;
     const std::string caption = main.KeyButton[key].Caption();
 

@@ -72,6 +72,13 @@ void Control::SetAccessibleName(std::string name) {
     if (Assign(m_p.AccessibleName, std::move(name))) Changed(changed::Accessible);
 }
 
+void Control::ShowProgress(int milliseconds) {
+    if (milliseconds < 0) milliseconds = 0;
+    if (milliseconds == 0 && m_progressMilliseconds == 0) return;
+    m_progressMilliseconds = milliseconds;
+    Changed(changed::Progress);
+}
+
 bool Control::SetValue(int value) {
     if (m_kind == ControlKind::VScrollBar && (value < m_p.Min || value > m_p.Max)) return false;
     if (m_kind == ControlKind::CheckBox || m_kind == ControlKind::OptionButton)

@@ -72,7 +72,8 @@ inline constexpr std::uint32_t Path = 1u << 11;  // directory and file lists
 inline constexpr std::uint32_t Checked = 1u << 12;
 inline constexpr std::uint32_t Elements = 1u << 13;  // a control array gained or lost elements
 inline constexpr std::uint32_t Accessible = 1u << 14;
-inline constexpr std::uint32_t Restart = 1u << 15;  // a timer starts a full interval now
+inline constexpr std::uint32_t Restart = 1u << 15;   // a timer starts a full interval now
+inline constexpr std::uint32_t Progress = 1u << 16;  // a button's progress fill started or ended
 inline constexpr std::uint32_t All = ~0u;
 }  // namespace changed
 
@@ -196,6 +197,12 @@ class Control : public Observable {
     void SetFontSize(float points) { SetFont({points, m_p.Font.Bold}); }
     void SetColours(Colour fore, Colour back);
     void SetAccessibleName(std::string name);
+    // A command button shows how much of an interval has passed since now, as a fill
+    // growing over it (a wait that ends in the button's action, so that the user sees it
+    // coming); 0 takes the fill away. Every call with an interval starts the fill afresh.
+    // Not part of the design: a new element of a control array starts without one.
+    void ShowProgress(int milliseconds);
+    int ProgressMilliseconds() const { return m_progressMilliseconds; }
     // A scroll bar refuses a value outside Min..Max (false, nothing changes). Raises
     // OnChange when the value changed; selecting an option button (1) clears the other
     // option buttons of its container and raises its OnClick.
@@ -236,6 +243,7 @@ class Control : public Observable {
     ControlDesign m_p;
     std::vector<std::string> m_list;
     int m_listIndex = -1;
+    int m_progressMilliseconds = 0;
 };
 
 // An indexed array of controls whose elements are created and removed at run time.
@@ -302,6 +310,9 @@ class TimerModel : public Observable {
     // window in front, or of the form's own window), so a front end may run them then, at
     // most one per interval and no later than one interval after the change.
     bool FollowsWindowChanges = false;
+    // The timer's ticks wait while a message box of the program is open: the box in front
+    // is no application to type into, and the keyboard behind it takes no selection.
+    bool HoldsWhileBoxOpen = false;
 
     std::function<void()> OnTick;
 

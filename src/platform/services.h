@@ -19,6 +19,7 @@ enum class MsgAnswer { Ok, Yes, No };
 struct ScreenInfo {
     float WidthTwips = 0;
     float HeightTwips = 0;
+    // Per pixel of the screen itself, the unit of WindowSystem::CursorPos.
     float TwipsPerPixel = 15;
 };
 
@@ -78,7 +79,7 @@ class WindowSystem {
     struct Point {
         std::int32_t X = 0, Y = 0;
     };
-    virtual Point CursorPos() = 0;  // screen pixels
+    virtual Point CursorPos() = 0;  // pixels of the screen itself (ScreenInfo::TwipsPerPixel)
 };
 
 // Change notifications of the window system, so that the tracking tick can run when

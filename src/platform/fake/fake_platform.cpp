@@ -11,20 +11,30 @@ namespace quovel {
 // intervals started.
 class FakeToolkit::TimerWatch final : public ModelObserver {
   public:
-    explicit TimerWatch(TimerModel& timer) : m_timer(&timer) { timer.SetObserver(this); }
+    TimerWatch(TimerModel& timer, const long long& now, int order)
+        : Order(order), StartedAt(now), m_timer(&timer), m_now(now) {
+        timer.SetObserver(this);
+    }
     ~TimerWatch() override { Release(); }
     void ModelChanged() override {
-        if (m_timer && (m_timer->TakeChanges() & changed::Restart)) ++Starts;
+        if (m_timer && (m_timer->TakeChanges() & changed::Restart)) {
+            ++Starts;
+            StartedAt = m_now;
+        }
     }
     void ModelGone() override { m_timer = nullptr; }
     void Release() {
         if (m_timer) m_timer->SetObserver(nullptr);
         m_timer = nullptr;
     }
+    TimerModel* Timer() const { return m_timer; }
     int Starts = 0;
+    const int Order;
+    long long StartedAt;
 
   private:
     TimerModel* m_timer;
+    const long long& m_now;
 };
 
 FakeToolkit::FakeToolkit() = default;
@@ -37,7 +47,8 @@ FakeToolkit::~FakeToolkit() {
 void FakeToolkit::LoadForm(FormModel& form) {
     LoadLog.push_back(form.Name);
     if (!Handles.contains(&form)) Handles[&form] = m_nextHandle++;
-    for (TimerModel* timer : form.Timers()) m_timers[timer] = std::make_unique<TimerWatch>(*timer);
+    for (TimerModel* timer : form.Timers())
+        m_timers[timer] = std::make_unique<TimerWatch>(*timer, m_now, m_nextTimerOrder++);
 }
 
 void FakeToolkit::UnloadForm(FormModel& form) {
@@ -53,6 +64,33 @@ void FakeToolkit::UnloadForm(FormModel& form) {
 int FakeToolkit::TimerStarts(const TimerModel& timer) const {
     const auto found = m_timers.find(&timer);
     return found == m_timers.end() ? 0 : found->second->Starts;
+}
+
+void FakeToolkit::Elapse(int milliseconds) {
+    const long long end = m_now + std::max(milliseconds, 0);
+    for (;;) {
+        TimerWatch* next = nullptr;
+        long long due = 0;
+        for (const auto& [model, watch] : m_timers) {
+            const TimerModel* timer = watch->Timer();
+            if (!timer || !timer->Running()) continue;
+            const long long at = watch->StartedAt + timer->Interval();
+            if (at > end) continue;
+            if (!next || at < due || (at == due && watch->Order < next->Order)) {
+                next = watch.get();
+                due = at;
+            }
+        }
+        if (!next) break;
+        if (LinkedClock) LinkedClock->Now += static_cast<double>(due - m_now) / 1000.0;
+        m_now = due;
+        next->StartedAt = due;
+        // A copy runs: the tick may unload the timer's form.
+        const std::function<void()> tick = next->Timer()->OnTick;
+        if (tick) tick();
+    }
+    if (LinkedClock) LinkedClock->Now += static_cast<double>(end - m_now) / 1000.0;
+    m_now = end;
 }
 
 MsgAnswer FakeToolkit::MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,

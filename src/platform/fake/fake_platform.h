@@ -15,6 +15,8 @@
 
 namespace quovel {
 
+class FakeClock;
+
 struct ShownMessage {
     std::string Text, Title;
     MsgButtons Buttons;
@@ -49,6 +51,12 @@ class FakeToolkit final : public Toolkit {
     // How many times the timer started a full interval while its form was loaded, as a
     // front end that takes each change at once sees it.
     int TimerStarts(const TimerModel& timer) const;
+    // Lets this many milliseconds pass: every running timer of a loaded form ticks each
+    // time a full interval since its last start or tick has passed, earliest first, as a
+    // front end runs them. The clock, when given, moves on with it.
+    void Elapse(int milliseconds);
+    long long ElapsedMilliseconds() const { return m_now; }
+    FakeClock* LinkedClock = nullptr;
 
     // 1920 x 1080 pixels at 96 DPI.
     ScreenInfo ScreenSize{28800, 16200, 15};
@@ -85,6 +93,8 @@ class FakeToolkit final : public Toolkit {
     std::map<const TimerModel*, std::unique_ptr<TimerWatch>> m_timers;
     std::map<const FormModel*, NormalPlace> m_normalPlaces;
     WindowHandle m_nextHandle = 0x1000;
+    long long m_now = 0;
+    int m_nextTimerOrder = 0;
 };
 
 struct FakeWindow {
@@ -238,7 +248,10 @@ class FakeWebPageOpener final : public WebPageOpener {
 
 // All fakes together, as the Services bundle a Program takes.
 struct FakePlatform {
-    FakePlatform() { Windows.Toolkit = &Forms; }
+    FakePlatform() {
+        Windows.Toolkit = &Forms;
+        Forms.LinkedClock = &Time;
+    }
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
     FakeToolkit Forms;

@@ -13,11 +13,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTextEdit>
+#include <QVariantAnimation>
+#include <limits>
 #include <optional>
 
 #include "platform/qt/accessibility.h"
@@ -65,6 +70,26 @@ Qt::Alignment AlignmentOf(TextAlignment alignment) {
     return Qt::AlignLeft;
 }
 
+// A caption is drawn whole: where the toolkit's font is wider than the design's and the
+// wrapped text would overflow its box, it is drawn this much smaller at each try, to no
+// less than the smallest share of its size.
+constexpr qreal kFitStepPoints = 0.25;
+constexpr qreal kSmallestFitShare = 0.6;
+
+QFont FittingFont(QFont font, const QString& text, const QSize& room, int flags) {
+    const qreal design = font.pointSizeF();
+    if (text.isEmpty() || design <= 0 || room.isEmpty()) return font;
+    const qreal smallest = design * kSmallestFitShare;
+    for (qreal size = design; size > smallest; size -= kFitStepPoints) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(
+            QRect(0, 0, room.width(), std::numeric_limits<int>::max() / 2), flags, text);
+        if (needed.height() <= room.height() && needed.width() <= room.width()) return font;
+    }
+    font.setPointSizeF(smallest);
+    return font;
+}
+
 // The pointer's place on a widget in twips, relative to the widget.
 QPointF InTwips(QtToolkit& toolkit, const QMouseEvent& event) {
     const double twipsPerPixel = toolkit.TwipsPerPixel();
@@ -105,7 +130,10 @@ class PointerWidget : public Base {
 
     void Run(std::function<void()> Control::*handler) {
         m_toolkit.Dispatch([this, handler] {
-            if (m_control && m_control->*handler) (m_control->*handler)();
+            // A copy runs: the handler may unload the form, and this control with it.
+            if (!m_control || !(m_control->*handler)) return;
+            const std::function<void()> run = m_control->*handler;
+            run();
         });
     }
 
@@ -113,17 +141,61 @@ class PointerWidget : public Base {
     Control* m_control;
 };
 
+// How much of an interval has passed, as a fill rising from the button's bottom edge; it
+// runs only while the interval does, and stays full until the model takes it away.
+class ProgressFill {
+  public:
+    explicit ProgressFill(QWidget& button)
+        : m_button(button), m_animation(new QVariantAnimation(&button)) {
+        QObject::connect(m_animation, &QVariantAnimation::valueChanged,
+                         [this] { m_button.update(); });
+        m_animation->setStartValue(0.0);
+        m_animation->setEndValue(1.0);
+    }
+    void Show(int milliseconds) {
+        m_animation->stop();
+        m_shown = milliseconds > 0;
+        if (m_shown) {
+            m_animation->setDuration(milliseconds);
+            m_animation->start();
+        }
+        m_button.update();
+    }
+    void Paint(QPainter& painter) const {
+        if (!m_shown) return;
+        const bool running = m_animation->state() == QAbstractAnimation::Running;
+        const double done = running ? m_animation->currentValue().toDouble() : 1.0;
+        QColor fill = m_button.palette().color(QPalette::Highlight);
+        fill.setAlpha(kFillAlpha);
+        const int height = static_cast<int>(m_button.height() * done + 0.5);
+        painter.fillRect(QRect(0, m_button.height() - height, m_button.width(), height), fill);
+    }
+
+  private:
+    // See-through, so that the caption stays readable under it.
+    static constexpr int kFillAlpha = 110;
+    QWidget& m_button;
+    QVariantAnimation* m_animation;  // owned by the button
+    bool m_shown = false;
+};
+
 class ButtonWidget final : public PointerWidget<QPushButton> {
   public:
     ButtonWidget(QtToolkit& toolkit, Control& control, QWidget* parent)
-        : PointerWidget(toolkit, control, parent) {
+        : PointerWidget(toolkit, control, parent), m_progress(*this) {
         setAutoDefault(false);
         // Clicks by the pointer fire in mouseReleaseEvent; this is for the others, such as
         // the press action of the accessibility bus and the space bar.
         connect(this, &QPushButton::clicked, [this] { Run(&Control::OnClick); });
     }
+    void ShowProgress(int milliseconds) { m_progress.Show(milliseconds); }
 
   protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        QPainter painter(this);
+        m_progress.Paint(painter);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool click =
             event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
@@ -139,6 +211,9 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
         QPushButton::mouseReleaseEvent(event);  // not down any more: no second click
         if (alive) Run(&Control::OnClick);
     }
+
+  private:
+    ProgressFill m_progress;
 };
 
 class ButtonBinder final : public ControlBinder {
@@ -148,8 +223,9 @@ class ButtonBinder final : public ControlBinder {
 
   protected:
     void RenderKind(std::uint32_t changes) override {
-        auto* button = static_cast<QPushButton*>(m_widget.data());
+        auto* button = static_cast<ButtonWidget*>(m_widget.data());
         if (changes & changed::Caption) button->setText(FromUtf8(m_control->Caption()));
+        if (changes & changed::Progress) button->ShowProgress(m_control->ProgressMilliseconds());
     }
 };
 
@@ -159,6 +235,18 @@ class LabelWidget final : public PointerWidget<QLabel> {
         : PointerWidget(toolkit, control, parent) {}
 
   protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (text().isEmpty()) {
+            QLabel::paintEvent(event);  // a picture
+            return;
+        }
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        const int flags = static_cast<int>(alignment()) | Qt::TextWordWrap;
+        painter.setFont(FittingFont(font(), text(), room.size(), flags));
+        style()->drawItemText(&painter, room, flags, palette(), isEnabled(), text(),
+                              foregroundRole());
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QLabel::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -249,6 +337,8 @@ class TextArea final : public PointerWidget<QTextEdit> {
         setFrameShape(QFrame::Box);
         setLineWidth(1);
         m_centreDown = control.Properties().Alignment == TextAlignment::Centre;
+        // A centred box shows a key's caption: each word whole, never broken in two.
+        if (m_centreDown) setWordWrapMode(QTextOption::WordWrap);
         if (!control.Properties().VerticalScrollBar)
             setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -267,6 +357,10 @@ class TextArea final : public PointerWidget<QTextEdit> {
     void resizeEvent(QResizeEvent* event) override {
         QTextEdit::resizeEvent(event);
         CentreDown();
+    }
+    void changeEvent(QEvent* event) override {
+        QTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange) CentreDown();
     }
     void focusInEvent(QFocusEvent* event) override {
         QTextEdit::focusInEvent(event);
@@ -293,6 +387,8 @@ class TextArea final : public PointerWidget<QTextEdit> {
         const qreal height = document()->documentLayout()->documentSize().height();
         const qreal room = viewport()->height() - height;
         document()->setDocumentMargin(std::max<qreal>(room / 2, 0));
+        // Taller than the box: clipped evenly above and below, as a key clips its caption.
+        verticalScrollBar()->setValue(room < 0 ? static_cast<int>(-room / 2) : 0);
     }
     bool m_centreDown = false;
 };
@@ -371,12 +467,41 @@ class ChoiceBinder final : public ControlBinder {
     }
 
   private:
-    static QWidget* MakeWidget(QtToolkit& toolkit, Control& control, QWidget* parent) {
-        if (control.Kind() == ControlKind::OptionButton)
-            return new PointerWidget<QRadioButton>(toolkit, control, parent);
-        return new PointerWidget<QCheckBox>(toolkit, control, parent);
-    }
+    static QWidget* MakeWidget(QtToolkit& toolkit, Control& control, QWidget* parent);
 };
+
+// A check box or option button whose caption wraps within the control, as the classic
+// toolkit's do, rather than running off its edge; a click anywhere on it counts.
+template <class Base, QStyle::ControlElement kElement, QStyle::SubElement kCaptionRoom>
+class ChoiceWidget final : public PointerWidget<Base> {
+  public:
+    using PointerWidget<Base>::PointerWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(kElement, option);
+        const QRect room = this->style()->subElementRect(kCaptionRoom, &option, this);
+        const int flags =
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+        painter.setFont(FittingFont(this->font(), caption, room.size(), flags));
+        this->style()->drawItemText(&painter, room, flags, option.palette, this->isEnabled(),
+                                    caption, QPalette::WindowText);
+    }
+    bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
+};
+
+QWidget* ChoiceBinder::MakeWidget(QtToolkit& toolkit, Control& control, QWidget* parent) {
+    if (control.Kind() == ControlKind::OptionButton)
+        return new ChoiceWidget<QRadioButton, QStyle::CE_RadioButton,
+                                QStyle::SE_RadioButtonContents>(toolkit, control, parent);
+    return new ChoiceWidget<QCheckBox, QStyle::CE_CheckBox, QStyle::SE_CheckBoxContents>(
+        toolkit, control, parent);
+}
 
 class FrameBinder final : public ControlBinder {
   public:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -26,6 +27,9 @@ constexpr int kFrameSettleMilliseconds = 500;
 constexpr int kRoundingPixels = 1;
 // Longer than this unpainted would show as a frozen keyboard.
 constexpr qint64 kLongestHoldMilliseconds = 100;
+// How long giving a control the focus waits for the window manager to make its window
+// the active one.
+constexpr int kActivationWaitMilliseconds = 500;
 
 WindowState StateOf(Qt::WindowStates states) {
     if (states & Qt::WindowMinimized) return WindowState::Minimised;
@@ -60,8 +64,14 @@ FormArea::FormArea(QtToolkit& toolkit, FormModel& form, QWidget* parent)
     setMouseTracking(static_cast<bool>(form.OnMouseMove));
 }
 
+bool FormArea::OnBackground(const QMouseEvent& event) const {
+    // A control that leaves a pointer event unused (a button hands on moves and the
+    // release that ends its own click) passes it here: that is no event of the form's.
+    return childAt(event.position().toPoint()) == nullptr;
+}
+
 void FormArea::mouseMoveEvent(QMouseEvent* event) {
-    if (m_form && m_form->OnMouseMove) {
+    if (m_form && m_form->OnMouseMove && OnBackground(*event)) {
         const double twipsPerPixel = m_toolkit.TwipsPerPixel();
         const auto x = static_cast<float>(event->position().x() * twipsPerPixel);
         const auto y = static_cast<float>(event->position().y() * twipsPerPixel);
@@ -74,7 +84,7 @@ void FormArea::mouseMoveEvent(QMouseEvent* event) {
 
 void FormArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        m_form && m_form->OnClick)
+        OnBackground(*event) && m_form && m_form->OnClick)
         m_toolkit.Dispatch([this] {
             if (m_form && m_form->OnClick) m_form->OnClick();
         });
@@ -194,7 +204,23 @@ void FormWindow::ReleasePainting() {
 }
 
 void FormWindow::Focus(Control& control) {
+    // As in a forms toolkit, the focus moves into the control's window first, so that
+    // keys typed at once reach it rather than the window that was active.
+    if (m_form.TakesFocus && isVisible() && !isActiveWindow()) WaitUntilActive();
     if (QWidget* widget = WidgetOf(control)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+void FormWindow::WaitUntilActive() {
+    activateWindow();
+    QEventLoop wait;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &wait, [this, &wait] {
+        if (isActiveWindow()) wait.quit();
+    });
+    deadline.start(kActivationWaitMilliseconds);
+    if (!isActiveWindow()) wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 int FormWindow::InnerTopHeight(int clientWidth) const {
@@ -270,6 +296,9 @@ void FormWindow::ApplyVisible(bool visible) {
     m_form.ReportVisible(visible);
     if (visible == isVisible()) return;
     if (visible) {
+        // A form shown before anything placed it takes its design place and size.
+        if (!m_hasRequest && m_form.Width() > 0 && m_form.Height() > 0)
+            ApplyGeometry(m_form.Left(), m_form.Top(), m_form.Width(), m_form.Height());
         m_toolkit.RenderPending();
         show();
         for (const auto& timer : m_timers) timer->WindowChanged(Handle());
@@ -380,7 +409,10 @@ bool FormWindow::PressButton(bool byDefault) {
         QWidget* widget = WidgetOf(*control);
         if (!widget || !widget->isVisible() || !widget->isEnabled()) return false;
         m_toolkit.Dispatch([control] {
-            if (control->OnClick) control->OnClick();
+            // A copy runs: OK and Cancel often unload the form, this button with it.
+            if (!control->OnClick) return;
+            const std::function<void()> click = control->OnClick;
+            click();
         });
         return true;
     }

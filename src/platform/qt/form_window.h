@@ -35,6 +35,8 @@ class FormArea final : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    bool OnBackground(const QMouseEvent& event) const;
+
     QtToolkit& m_toolkit;
     FormModel* m_form;
 };
@@ -91,6 +93,8 @@ class FormWindow final : public QWidget, public Renderer {
     void BuildControls();
     void KeepFixedSize();
     bool PressButton(bool byDefault);
+    // Asks for the window to become the active one and waits, bounded, until it is.
+    void WaitUntilActive();
 
     FormModel& m_form;
     QMenuBar* m_menuBar = nullptr;

@@ -217,6 +217,10 @@ ScreenInfo QtToolkit::Screen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         info.WidthTwips = ToTwips(screen->size().width(), TwipsPerPixel());
         info.HeightTwips = ToTwips(screen->size().height(), TwipsPerPixel());
+        // The screen's own pixels, the pointer's unit: at a scale factor above 1 each of
+        // Qt's pixels spans several of them.
+        info.TwipsPerPixel =
+            static_cast<float>(ScreenTwipsPerPixel(TwipsPerPixel(), screen->devicePixelRatio()));
     }
     return info;
 }

@@ -11,7 +11,8 @@ std::unique_ptr<TimerBinding> TimerBinding::For(QtToolkit& toolkit, TimerModel& 
     if (model.FollowsWindowChanges && events && events->Descriptor() >= 0)
         return std::make_unique<WindowChangeTimer>(toolkit, model, *events);
     // Without window-system news such a timer polls, and holds while a box is open.
-    return std::make_unique<IntervalTimer>(toolkit, model, model.FollowsWindowChanges);
+    return std::make_unique<IntervalTimer>(toolkit, model,
+                                           model.FollowsWindowChanges || model.HoldsWhileBoxOpen);
 }
 
 IntervalTimer::IntervalTimer(QtToolkit& toolkit, TimerModel& model, bool holdWhileBoxOpen)

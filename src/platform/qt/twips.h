@@ -20,6 +20,13 @@ inline double TwipsPerPixel(double logicalDotsPerInch) {
     return kTwipsPerInch / logicalDotsPerInch;
 }
 
+// Twips per pixel of the screen itself (the unit the window system reports the pointer
+// in), from twips per Qt pixel and how many screen pixels one Qt pixel spans.
+inline double ScreenTwipsPerPixel(double twipsPerPixel, double devicePixelRatio) {
+    if (!(devicePixelRatio > 0) || !std::isfinite(devicePixelRatio)) return twipsPerPixel;
+    return twipsPerPixel / devicePixelRatio;
+}
+
 // A twip value as a whole number of pixels; NaN reads as 0 and huge values saturate.
 inline int ToPixels(double twips, double twipsPerPixel) {
     const double pixels = twips / twipsPerPixel;

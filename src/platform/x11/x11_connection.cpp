@@ -117,6 +117,8 @@ void X11Connection::Unlisten(X11Listener& listener) {
 
 void X11Connection::Select(unsigned long window, const X11Listener& listener, long mask) {
     if (window == 0) return;
+    // Nothing to take back from a window nobody asked about (or that is gone).
+    if (mask == NoEventMask && m_selected.count(window) == 0) return;
     auto& interests = m_selected[window];
     const auto own = std::find_if(interests.begin(), interests.end(),
                                   [&](const Interest& i) { return i.Listener == &listener; });

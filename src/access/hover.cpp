@@ -1,0 +1,128 @@
+#include "access/hover.h"
+
+#include <optional>
+#include <string>
+
+#include "delivery/activation.h"
+#include "delivery/timer_off.h"
+#include "delivery/tracking.h"
+#include "layouts/scan_state.h"
+
+namespace quovel {
+namespace {
+
+// A move this close to a key's edge starts the dwell again, so that resting there types
+// the key once more.
+constexpr float kMarginTwips = 10;
+// The pointer must lie this far below the window's top edge, clear of its caption and
+// menu bar, for a dwell to type.
+constexpr float kCaptionBandTwips = 615;
+
+void ShowDwellProgress(Keyboard& keyboard, int milliseconds) {
+    ControlArray& keys = keyboard.Main.KeyButton;
+    const int key = keyboard.State.HoverKey;
+    if (!keys.Exists(key)) return;
+    keys[key].ShowProgress(keyboard.Extras.DwellProgress ? milliseconds : 0);
+}
+
+// Timer1 off; the key it ran for shows no progress any more.
+void StopDwell(Keyboard& keyboard) {
+    keyboard.Main.Timer1.SetEnabled(false);
+    ShowDwellProgress(keyboard, 0);
+}
+
+void StartDwell(Keyboard& keyboard, int index) {
+    ShowDwellProgress(keyboard, 0);
+    keyboard.State.HoverKey = static_cast<std::int16_t>(index);
+    TimerModel& timer = keyboard.Main.Timer1;
+    timer.Restart();
+    ShowDwellProgress(keyboard, timer.Running() ? timer.Interval() : 0);
+}
+
+bool InsideKeyboardBelowCaption(Keyboard& keyboard) {
+    const QuovelM& m = keyboard.Main;
+    const WindowSystem::Point at = keyboard.Platform.Windows.CursorPos();
+    keyboard.State.CursorPos = {at.X, at.Y};
+    const float twipsPerPixel = keyboard.Platform.Forms.Screen().TwipsPerPixel;
+    const float x = static_cast<float>(at.X) * twipsPerPixel;
+    const float y = static_cast<float>(at.Y) * twipsPerPixel;
+    return !(y < m.Top() + kCaptionBandTwips || x < m.Left() || y > m.Top() + m.Height() ||
+             x > m.Left() + m.Width());
+}
+
+// The delivery of a hovered key: the connected window is activated by its handle alone,
+// and only before the send; a refused send gives the one "Sorry." message.
+void SendHoveredKey(Keyboard& keyboard, const std::string& keys) {
+    ProgramState& state = keyboard.State;
+    keyboard.Platform.Windows.SetActiveWindow(state.TargetWnd);
+    const std::string title = GetTargetTitle(keyboard);
+    if (state.DialogTarget == kScanDialogTakesKeys && keyboard.ScanDelayBox)
+        keyboard.Platform.Forms.SetFocus(*keyboard.ScanDelayBox);
+    WaitForButtonsUp(keyboard);
+    if (!SendKeyOrResendText(keyboard, keys)) ShowUnableToAddress(keyboard, title);
+}
+
+}  // namespace
+
+void KeyButton_MouseMove(Keyboard& keyboard, int index, float x, float y) {
+    QuovelM& m = keyboard.Main;
+    if (keyboard.State.HoverInterval == 0 || !m.KeyButton.Exists(index)) return;
+    const Control& key = m.KeyButton[index];
+    // Two tests apart: a move in the margin forgets the key, and the next test then starts
+    // the dwell again at once.
+    if (x < kMarginTwips || y < kMarginTwips || x > key.Width() - kMarginTwips ||
+        y > key.Height() - kMarginTwips) {
+        StopDwell(keyboard);
+        m.LastHoverKey = -1;
+    }
+    if (index != m.LastHoverKey) {
+        m.LastHoverKey = static_cast<std::int16_t>(index);
+        StartDwell(keyboard, index);
+    }
+}
+
+void QuovelM_MouseMove(Keyboard& keyboard) {
+    StopDwell(keyboard);
+}
+
+void Timer1_Tick(Keyboard& keyboard) {
+    if (!InsideKeyboardBelowCaption(keyboard)) {
+        StopDwell(keyboard);
+        return;
+    }
+    ButtonHovered(keyboard, keyboard.State.HoverKey);
+    StopDwell(keyboard);
+}
+
+void ButtonHovered(Keyboard& keyboard, int index) {
+    ProgramState& state = keyboard.State;
+    QuovelM& main = keyboard.Main;
+
+    if (state.DesignOn != kFalse) {
+        if (keyboard.SelectDesignKey) keyboard.SelectDesignKey(index);
+        return;
+    }
+    const std::string title = GetTargetTitle(keyboard);
+    if (!CheckConnected(keyboard, title)) return;
+
+    int key = index;
+    if (state.ScanOn != kFalse) {
+        main.Timer2.SetEnabled(true);
+        const std::optional<int> scanned = SelectScannedKey(
+            state, keyboard.Platform.Time.SecondsSinceMidnight(), SelectionBy::Hover);
+        if (!scanned) return;
+        key = *scanned;
+    }
+    if (!main.KeyButton.Exists(key)) return;
+    const std::string caption = main.KeyButton[key].Caption();
+
+    const TimerOff trackingPaused(main.Timer3);
+    SendHoveredKey(keyboard, MakeKeyString(keyboard, caption));
+}
+
+void FollowDwellInterval(Keyboard& keyboard) {
+    const TimerModel& timer = keyboard.Main.Timer1;
+    if (timer.Enabled()) ShowDwellProgress(keyboard, timer.Running() ? timer.Interval() : 0);
+}
+
+}  // namespace quovel

@@ -1,0 +1,132 @@
+#include "access/scan_dialog.h"
+
+#include <string>
+
+#include "core/center_form.h"
+#include "core/settings.h"
+#include "platform/numeric.h"
+
+namespace quovel {
+namespace {
+
+constexpr double kMillisecondsPerSecond = 1000;
+// What the dialog shows each time it opens: the scroll bar at its shortest step, and a
+// step of three quarters of a second in the box.
+constexpr int kOpeningScrollValue = 250;
+constexpr const char* kOpeningDelayText = ".75";
+constexpr int kEnterKey = 13;
+
+void StopScanning(Keyboard& keyboard) {
+    ProgramState& state = keyboard.State;
+    QuovelM& m = keyboard.Main;
+    state.ScanOn = kFalse;
+    m.Timer2.SetEnabled(false);
+    m.ScanCom.SetChecked(false);
+    m.Text1.SetVisible(false);
+    m.Timer3.SetEnabled(true);
+}
+
+// A timer takes no negative interval: such a step time stands still, as 0 does.
+int StepTimeOf(const Control& delayBox) {
+    const std::int32_t milliseconds =
+        RoundHalfEven32(LeadingNumber(delayBox.Text()) * kMillisecondsPerSecond);
+    return milliseconds < 0 ? 0 : milliseconds;
+}
+
+// The dialog is hidden first: the window manager then hands the focus back to the
+// application that had it, where shown first the keyboard, which refuses the focus, would
+// leave it nowhere (and the hidden dialog named as the window in front).
+void GiveKeyboardBack(Keyboard& keyboard) {
+    keyboard.State.DialogTarget = kNoDialogTakesKeys;
+    keyboard.Main.Show();
+}
+
+}  // namespace
+
+void ScanCom_Click(Keyboard& keyboard, Form5& dialog) {
+    ProgramState& state = keyboard.State;
+    QuovelM& m = keyboard.Main;
+    Services& platform = keyboard.Platform;
+    state.RowScanOn = kTrue;
+    state.ScanRow = 0;
+    state.ScanKey = 0;
+    const Control& key0 = m.KeyButton[0];
+    m.Text1.Move(key0.Left(), key0.Top(), key0.Width(), key0.Height());
+    m.Timer3.SetEnabled(false);
+
+    if (state.ScanOn != kFalse) {
+        StopScanning(keyboard);
+    } else {
+        m.Timer2.SetInterval(0);
+        state.DialogTarget = kScanDialogTakesKeys;
+        m.Hide();
+        if (!dialog.Loaded()) {
+            dialog.Load(platform.Forms);
+            Form5_Load(keyboard, dialog);
+        }
+        dialog.VScroll2.SetVisible(keyboard.Extras.PassesSpinButton);
+        dialog.Show();
+        dialog.Text2.SetText(std::to_string(state.HorizontalScans));
+        (void)dialog.VScroll1.SetValue(kOpeningScrollValue);
+        dialog.Text1.SetText(kOpeningDelayText);
+        platform.Forms.SetFocus(dialog.Text1);
+        // The caret to the end of the delay; nothing waits for it, and nothing follows
+        // from a refusal.
+        (void)platform.Keys.SendKeys("{END}", SendMode::NoWait);
+    }
+    SaveSettings(keyboard);
+}
+
+void Form5_Load(Keyboard& keyboard, Form5& dialog) {
+    CenterForm(keyboard.Platform.Forms, dialog);
+}
+
+void Form5_VScroll1_Change(Form5& dialog) {
+    dialog.Text1.SetText(
+        SignedNumberText(static_cast<float>(dialog.VScroll1.Value() / kMillisecondsPerSecond)));
+}
+
+void Form5_Text1_KeyPress(Keyboard& keyboard, Form5& dialog, int keyAscii) {
+    if (keyAscii == kEnterKey) Form5_Command1_Click(keyboard, dialog);
+}
+
+void Form5_Command1_Click(Keyboard& keyboard, Form5& dialog) {
+    ProgramState& state = keyboard.State;
+    QuovelM& m = keyboard.Main;
+    m.Timer2.SetInterval(StepTimeOf(dialog.Text1));
+    state.ScanOn = kTrue;
+    m.Timer2.SetEnabled(true);
+    m.Timer3.SetEnabled(true);
+    m.ScanCom.SetChecked(true);
+    m.Text1.SetVisible(true);
+    state.HoldScanOn = static_cast<std::int16_t>(dialog.Check1.Value());
+    state.HorizontalScans = RoundHalfEven16(LeadingNumber(dialog.Text2.Text()));
+    dialog.Hide();
+    GiveKeyboardBack(keyboard);
+    SaveSettings(keyboard);
+}
+
+void Form5_Command2_Click(Keyboard& keyboard, Form5& dialog) {
+    keyboard.Main.Timer2.SetInterval(0);
+    StopScanning(keyboard);
+    dialog.Hide();
+    GiveKeyboardBack(keyboard);
+}
+
+void Form5_Command3_Click(Keyboard& keyboard) {
+    if (keyboard.ShowScanningHelp) keyboard.ShowScanningHelp();
+}
+
+void Form5_Text2_Change(Form5& dialog) {
+    dialog.PassesFollowText = true;
+    (void)dialog.VScroll2.SetValue(Form5::kMostPasses -
+                                   RoundHalfEven32(LeadingNumber(dialog.Text2.Text())));
+    dialog.PassesFollowText = false;
+}
+
+void Form5_VScroll2_Change(Form5& dialog) {
+    if (dialog.PassesFollowText) return;
+    dialog.Text2.SetText(std::to_string(Form5::kMostPasses - dialog.VScroll2.Value()));
+}
+
+}  // namespace quovel

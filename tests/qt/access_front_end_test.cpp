@@ -1,0 +1,159 @@
+// What hover and scanning need of the Qt front end: pointer events that belong to the
+// control under the pointer and never also to the form, a progress fill that runs only
+// while a dwell does, and a step timer that waits while a message box is open.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/wiring.h"
+#include "layouts/commands.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/qt_toolkit.h"
+
+namespace quovel::qt {
+namespace {
+
+// Processes events until the condition holds or a generous deadline passes.
+bool WaitFor(const std::function<bool()>& condition, int deadlineMilliseconds = 5000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > deadlineMilliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class AccessFrontEnd : public ::testing::Test {
+  protected:
+    AccessFrontEnd() {
+        WireQuovelM(program);
+        QuovelM& m = program.Main;
+        toolkit.Dispatch([&] {
+            m.SetLeft(1500);
+            m.SetTop(3000);
+            m.SetWidth(7800);
+            m.SetHeight(2400);
+            program.State.FontMagnification = 1;
+            KeyboardCommand(program, kNumbersKeyboard);
+            m.Show();
+        });
+        window = toolkit.WindowOf(m);
+        // What reaches the model, instead of what the program would make of it.
+        m.KeyButton.OnMouseMove = [this](int index, float x, float y) {
+            log.push_back("move key " + std::to_string(index) + (x > 0 && y > 0 ? " inside" : ""));
+        };
+        m.OnMouseMove = [this](float, float) { log.push_back("move form"); };
+        m.KeyButton.OnClick = [this](int index) {
+            log.push_back("click key " + std::to_string(index));
+        };
+        m.OnClick = [this] { log.push_back("click form"); };
+        m.Text1.OnClick = [this] { log.push_back("click highlight"); };
+    }
+    QPushButton* KeyWidget(int index) const {
+        return qobject_cast<QPushButton*>(window->WidgetOf(program.Main.KeyButton, index));
+    }
+    static void Move(QWidget* widget, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+
+    FakePlatform fake;
+    QtToolkit toolkit;
+    Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
+                      fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
+    Program program{services};
+    FormWindow* window = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(AccessFrontEnd, PointerEventsOverAControlAreNeverAlsoTheForms) {
+    QPushButton* key = KeyWidget(4);
+    ASSERT_NE(key, nullptr);
+    Move(key, key->rect().center());
+    // The area beside the last key of a row is the form's own background.
+    QWidget* area = window->Area();
+    const QPoint background(area->width() - 2, key->geometry().center().y());
+    ASSERT_EQ(area->childAt(background), nullptr);
+    Move(area, background);
+    EXPECT_EQ(log, (std::vector<std::string>{"move key 4 inside", "move form"}));
+
+    log.clear();
+    QTest::mouseClick(key, Qt::LeftButton);
+    QTest::mouseClick(area, Qt::LeftButton, {}, background);
+    toolkit.Dispatch([&] {
+        program.Main.Text1.Move(key->x() * 15.0f, key->y() * 15.0f, 600, 300);
+        program.Main.Text1.SetVisible(true);
+    });
+    auto* highlight = qobject_cast<QTextEdit*>(window->WidgetOf(program.Main.Text1));
+    ASSERT_NE(highlight, nullptr);
+    QTest::mouseClick(highlight->viewport(), Qt::LeftButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"click key 4", "click form", "click highlight"}))
+        << "one click each: a selection while scanning happens once";
+}
+
+TEST_F(AccessFrontEnd, TheProgressFillRunsOnlyWhileItsIntervalDoes) {
+    QPushButton* key = KeyWidget(2);
+    ASSERT_NE(key, nullptr);
+    auto* fill = key->findChild<QVariantAnimation*>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->state(), QAbstractAnimation::Stopped) << "nothing runs without a dwell";
+
+    toolkit.Dispatch([&] { program.Main.KeyButton[2].ShowProgress(60000); });
+    EXPECT_EQ(fill->state(), QAbstractAnimation::Running);
+    toolkit.Dispatch([&] { program.Main.KeyButton[2].ShowProgress(0); });
+    EXPECT_EQ(fill->state(), QAbstractAnimation::Stopped);
+
+    // Run out, it stops by itself and wakes nothing more.
+    toolkit.Dispatch([&] { program.Main.KeyButton[2].ShowProgress(50); });
+    EXPECT_TRUE(WaitFor([&] { return fill->state() == QAbstractAnimation::Stopped; }));
+    EXPECT_EQ(KeyWidget(3)->findChild<QVariantAnimation*>()->state(), QAbstractAnimation::Stopped);
+}
+
+// While a box is open the step timer waits; a timer without the hold ticks meanwhile.
+TEST_F(AccessFrontEnd, TheStepTimerWaitsWhileAMessageBoxIsOpen) {
+    QuovelM& m = program.Main;
+    int steps = 0, dwellTicks = 0;
+    m.Timer2.OnTick = [&] { ++steps; };
+    m.Timer1.OnTick = [&] { ++dwellTicks; };
+    toolkit.Dispatch([&] {
+        m.Timer2.SetInterval(10);
+        m.Timer2.SetEnabled(true);
+        m.Timer1.SetInterval(10);
+        m.Timer1.SetEnabled(true);
+    });
+    int stepsWhileOpen = -1;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(WaitFor([&] { return dwellTicks >= 5; }));
+        stepsWhileOpen = steps;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    const int stepsBefore = steps;
+    (void)toolkit.MessageBox("Quovel is unable to address  window.", "Sorry.", MsgButtons::Ok,
+                             MsgIcon::None);
+    EXPECT_EQ(stepsWhileOpen, stepsBefore);
+    EXPECT_TRUE(WaitFor([&] { return steps > stepsBefore; })) << "and steps again after it";
+    toolkit.Dispatch([&] {
+        m.Timer1.SetEnabled(false);
+        m.Timer2.SetEnabled(false);
+    });
+}
+
+}  // namespace
+}  // namespace quovel::qt
