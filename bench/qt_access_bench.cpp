@@ -44,15 +44,16 @@ struct KeyboardUnderTest {
     }
     QWidget* Key(int index) const { return window->WidgetOf(program.Main.KeyButton, index); }
     static void Move(QWidget* widget, QPoint at) {
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
 
     FakePlatform fake;
     QtToolkit toolkit;
-    quovel::Services services{toolkit,    fake.Windows, fake.Keys,
-                              fake.Files, fake.Time,    fake.Instance};
+    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
+                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
+                              fake.Directories, fake.Web};
     Program program{services};
     quovel::qt::FormWindow* window = nullptr;
 };

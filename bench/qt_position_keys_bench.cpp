@@ -51,8 +51,9 @@ struct KeyboardUnderTest {
 
     FakePlatform fake;
     QtToolkit toolkit;
-    quovel::Services services{toolkit,    fake.Windows, fake.Keys,
-                              fake.Files, fake.Time,    fake.Instance};
+    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
+                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
+                              fake.Directories, fake.Web};
     Program program{services};
     quovel::qt::FormWindow* window = nullptr;
 };

@@ -12,13 +12,19 @@ set(QUOVEL_APP_ID io.github.quovel.Quovel)
 
 # Files the program reads from its data directory at run time, by name in data/.
 set(QUOVEL_DATA_FILES
+    quovel32.txt
+    Pointer.html
 )
 
 set(QUOVEL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/quovel)
 set(QUOVEL_GENERATED_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 
-# The version the program prints.
+# The version the program prints, and the about box shows with the web address.
 target_compile_definitions(quovel PRIVATE QUOVEL_VERSION="${PROJECT_VERSION}")
+if(TARGET quovel_help)
+    set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/help/about_box.cpp APPEND PROPERTY
+        COMPILE_DEFINITIONS QUOVEL_VERSION="${PROJECT_VERSION}" QUOVEL_HOMEPAGE="${QUOVEL_HOMEPAGE}")
+endif()
 
 # The places the program looks for its data files. The path from bin/ to the data
 # directory holds for any prefix the files are installed or packaged into; the configured
@@ -80,5 +86,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The about box's link hands the web address to the desktop's handler, xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,5 +1,6 @@
-// Wires the program to its back ends: Qt Widgets for the forms, X11 for the other windows
-// and the keystrokes, POSIX for files, the session and the clock.
+// Wires the program to its back ends: Qt Widgets for the forms and the clipboard, X11 for
+// the other windows and the keystrokes, POSIX for files, the session, the clock, folders
+// and starting programs.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,9 +12,12 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "platform/posix/posix_directory_lister.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/posix_programs.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/system_clock.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_keystroke_sender.h"
@@ -82,12 +86,17 @@ int main(int argc, char* argv[]) {
     quovel::SystemClock clock;
     quovel::PosixSession session;
     quovel::qt::QtToolkit toolkit(&windowEvents);
-    quovel::Services services{toolkit, windows, keys, files, clock, session};
+    quovel::qt::QtClipboard clipboard;
+    quovel::PosixProgramStarter programs;
+    quovel::PosixDirectoryLister directories;
+    quovel::XdgWebPageOpener web;
+    quovel::Services services{toolkit, windows,   keys,     files,       clock,
+                              session, clipboard, programs, directories, web};
 
     quovel::Program program(services);
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });
-    if (program.Ended || toolkit.Ended()) return 0;
+    if (program.Ended || toolkit.Ended()) return toolkit.ExitStatus();
     toolkit.Dispatch([&program] { program.Main.Show(); });
     return QApplication::exec();
 }

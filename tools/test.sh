@@ -6,15 +6,20 @@
 #      AppStream metainfo with their validators
 #   4. every test: unit, X11 back end and the end-to-end tests of the real keyboard under
 #      Xvfb + openbox, among them the installed program and its Debian package
-#   5. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit tests
-# BUILD_DIR (default: build) and SANITIZE_BUILD_DIR (default: BUILD_DIR-sanitize) choose
-# the build trees.
+#   5. a Release build with warnings as errors (the optimiser warns of more) and its tests
+#      that need no display
+#   6. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit, Qt and X11
+#      back-end tests
+# BUILD_DIR (default: build), RELEASE_BUILD_DIR (default: BUILD_DIR-release) and
+# SANITIZE_BUILD_DIR (default: BUILD_DIR-sanitize) choose the build trees; JOBS (default:
+# the number of processors) how many build and test jobs run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build_dir=${BUILD_DIR:-$root/build}
 sanitize_dir=${SANITIZE_BUILD_DIR:-$build_dir-sanitize}
-jobs=$(nproc)
+release_dir=${RELEASE_BUILD_DIR:-$build_dir-release}
+jobs=${JOBS:-$(nproc)}
 
 step() { printf '\n==== %s\n' "$*"; }
 
@@ -40,14 +45,26 @@ step "tests"
 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" -LE 'x11|integration'
 ctest --test-dir "$build_dir" --output-on-failure -L 'x11|integration'
 
+step "release build ($release_dir)"
+# The fuzzer's bounded run is the default tree's; it builds with its own compiler flags.
+cmake -S "$root" -B "$release_dir" -DQUOVEL_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+    -DQUOVEL_TESTS=ON -DQUOVEL_BENCHMARKS=ON -DQUOVEL_FUZZ=OFF
+cmake --build "$release_dir" -j"$jobs"
+
+step "release tests"
+# The suites with an X server of their own ran above against the default build; here the
+# optimised code runs the tests that need no display.
+ctest --test-dir "$release_dir" --output-on-failure -j"$jobs" -LE 'x11|integration'
+
 step "sanitizer build ($sanitize_dir)"
 cmake -S "$root" -B "$sanitize_dir" -DQUOVEL_WERROR=ON -DQUOVEL_SANITIZE=ON \
     -DQUOVEL_TESTS=ON -DQUOVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$sanitize_dir" -j"$jobs"
 
-step "sanitizer unit tests"
-ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1 \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir "$sanitize_dir" --output-on-failure -j"$jobs" -L unit
+step "sanitizer tests"
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir "$sanitize_dir" --output-on-failure -j"$jobs" -L 'unit|qt'
+ctest --test-dir "$sanitize_dir" --output-on-failure -L x11
 
 step "all tests passed"

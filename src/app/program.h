@@ -6,8 +6,12 @@
 
 #include "access/form5.h"
 #include "access/hover_time_form.h"
+#include "apps/form3p.h"
 #include "core/keyboard.h"
 #include "custom/custom_form.h"
+#include "help/about_box.h"
+#include "help/instform.h"
+#include "macro/macro_form.h"
 
 namespace quovel {
 
@@ -17,7 +21,14 @@ struct Program : Keyboard {
     Form5 ScanForm;
     // Built at each opening, unloaded when it closes.
     std::optional<HoverTimeForm> HoverForm;
-    CustomForm Designer;
+    // Loaded while the designer is open; Save and Cancel unload it.
+    std::optional<CustomForm> Designer;
+    // Hidden, not unloaded, when they close: loaded once, on first use.
+    Form3P Launcher;
+    AboutBox About;
+    // Unloaded when they close: each opening builds them afresh.
+    std::optional<MacroForm> Composer;
+    std::optional<Instform> Viewer;
 };
 
 }  // namespace quovel

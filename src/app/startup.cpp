@@ -4,6 +4,7 @@
 
 #include "core/center_form.h"
 #include "core/settings.h"
+#include "custom/custom_keyboard_file.h"
 #include "delivery/tracking.h"
 #include "layouts/catalogue.h"
 #include "layouts/commands.h"
@@ -32,11 +33,6 @@ void Attempt(Program& program, Step step) {
 std::string WithSeparator(std::string directory) {
     if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
     return directory;
-}
-
-void EnableCustomKeyboardCommand(Program& program) {
-    ProgramState& state = program.State;
-    program.Main.mnuCustom.SetEnabled(state.CustomRows != 0 && state.CustomColumns != 0);
 }
 
 void LayHighlightOverKeyZero(QuovelM& m) {
@@ -99,7 +95,7 @@ void Load(Program& program) {
     if (!settingsDirectory || settingsDirectory->empty()) {
         platform.Forms.MessageBox(kNoSettingsDirectory, "Alert", MsgButtons::Ok,
                                   MsgIcon::Exclamation);
-        EndProgram(program);
+        EndProgram(program, EXIT_FAILURE);
         return;
     }
     state.WinDir = WithSeparator(*settingsDirectory);
@@ -107,12 +103,10 @@ void Load(Program& program) {
     SettingsValues values;
     Attempt(program, [&] { values.Width = DefaultWindowWidth(program); });
     Attempt(program, [&] { values = ReadSettings(program); });
-    Attempt(program, [&] {
-        // The custom keyboard file is not read yet: the command stays off without keys.
-        state.CustomRows = 0;
-        state.CustomColumns = 0;
-        EnableCustomKeyboardCommand(program);
-    });
+    // Read after every outcome of the settings read, so that mnuCustom always tells
+    // whether there is a custom keyboard.
+    bool customKeyboardDamaged = false;
+    Attempt(program, [&] { customKeyboardDamaged = ReadCustomKeyboardAtStartUp(program); });
     Attempt(program, [&] { SetUpKeys(program); });
     Attempt(program, [&] { LayHighlightOverKeyZero(m); });
     Attempt(program, [&] { state.RowScanOn = kTrue; });
@@ -138,7 +132,10 @@ void Load(Program& program) {
     });
     // The default place creates or replaces the file once the whole state is set, so that
     // it holds the Pop Up flag and the scan flag as this run has them.
-    if (values.Outcome != SettingsOutcome::Read) Attempt(program, [&] { SaveSettings(program); });
+    // A damaged custom keyboard file saved the settings before the window had its place:
+    // the file gets the place now.
+    if (values.Outcome != SettingsOutcome::Read || customKeyboardDamaged)
+        Attempt(program, [&] { SaveSettings(program); });
 }
 
 void ExitCom_Click(Program& program) {
@@ -152,9 +149,9 @@ void QuovelM_Unload(Program& program) {
     EndProgram(program);
 }
 
-void EndProgram(Program& program) {
+void EndProgram(Program& program, int exitStatus) {
     program.Ended = true;
-    program.Platform.Forms.EndProgram();
+    program.Platform.Forms.EndProgram(exitStatus);
 }
 
 }  // namespace quovel

@@ -1,6 +1,8 @@
 #pragma once
 // Start-up and the two ways the program ends.
 
+#include <cstdlib>
+
 #include "app/program.h"
 
 namespace quovel {
@@ -13,7 +15,7 @@ void ExitCom_Click(Program& program);
 // The user closed the keyboard window.
 void QuovelM_Unload(Program& program);
 
-// Ends the program at once.
-void EndProgram(Program& program);
+// Ends the program at once; a start-up that gives up ends with EXIT_FAILURE.
+void EndProgram(Program& program, int exitStatus = EXIT_SUCCESS);
 
 }  // namespace quovel

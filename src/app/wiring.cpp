@@ -5,7 +5,9 @@
 #include "access/scan_dialog.h"
 #include "access/scanning.h"
 #include "app/startup.h"
+#include "apps/close_com.h"
 #include "custom/design_key.h"
+#include "custom/designer.h"
 #include "delivery/activation.h"
 #include "delivery/tracking.h"
 #include "layouts/arrangement.h"
@@ -20,15 +22,6 @@ auto Guarded(Program& program, F handler) {
     return [&program, handler](auto... args) {
         if (!program.Ended) handler(args...);
     };
-}
-
-constexpr const char* kManualMissing = "The instruction manual for Quovel is missing.";
-
-// The instructions at their scanning section, over the scan settings dialog; until the
-// instructions viewer is built, what it shows for a missing manual.
-void ShowScanningHelp(Program& p) {
-    p.State.HelpCaller = 2;
-    p.Platform.Forms.MessageBox(kManualMissing, "Instructions", MsgButtons::Ok, MsgIcon::None);
 }
 
 void WireForm5(Program& p) {
@@ -61,6 +54,33 @@ void mnuHover(Program& p) {
         WireHoverTimeForm(p);
     }
     mnuHover_Click(p, *p.HoverForm);
+}
+
+// Each opening builds the designer afresh; Save and Cancel unload it, as their last act.
+void OpenDesigner(Program& program) {
+    if (program.Designer) return;
+    CustomForm& d = program.Designer.emplace();
+    Program& p = program;
+    d.Command1.OnClick = Guarded(p, [&p] { ArrangeKeys(p, *p.Designer); });
+    d.List1.OnClick = Guarded(p, [&p] { AssignCharacter(p, *p.Designer); });
+    d.FewerRows.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text1, -1); });
+    d.MoreRows.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text1, +1); });
+    d.FewerColumns.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text2, -1); });
+    d.MoreColumns.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text2, +1); });
+    d.Command3.OnClick = Guarded(p, [&p] {
+        Program& running = p;
+        SaveDesign(running, *running.Designer);
+        running.Designer.reset();
+    });
+    d.Command2.OnClick = Guarded(p, [&p] {
+        Program& running = p;
+        if (CancelDesign(running, *running.Designer)) running.Designer.reset();
+    });
+    // A window manager may offer a close box all the same: closing the designer cancels.
+    d.OnUnload = d.Command2.OnClick;
+    d.Load(p.Platform.Forms);
+    LoadDesigner(p, d);
+    if (!p.Ended) d.Show();
 }
 }  // namespace
 
@@ -102,11 +122,19 @@ void WireQuovelM(Program& program) {
     m.HigherANSIFunc.OnClick = Guarded(p, [&p] { HigherANSIFunc_Click(p); });
     m.SpecialCom.OnClick = Guarded(p, [&p] { SpecialCom_Click(p); });
     m.mnuResend.OnClick = Guarded(p, [&p] { mnuResend_Click(p); });
+    m.MacroFunc.OnClick = Guarded(p, [&p] { MacroFunc_Click(p, p.Composer); });
+    m.LoadCom.OnClick = Guarded(p, [&p] { LoadCom_Click(p, p.Launcher); });
+    m.CloseCom.OnClick = Guarded(p, [&p] { CloseCom_Click(p); });
+    m.InstructionsCom.OnClick = Guarded(p, [&p] { InstructionsCom_Click(p, p.Viewer); });
+    m.AboutCom.OnClick = Guarded(p, [&p] { AboutCom_Click(p, p.About); });
 
     p.ScanDelayBox = &p.ScanForm.Text1;
-    p.ShowScanningHelp = [&p] { ShowScanningHelp(p); };
+    p.ShowScanningHelp = [&p] { ShowScanningInstructions(p, p.Viewer); };
     WireForm5(p);
-    p.SelectDesignKey = [&p](int index) { SelectDesignKey(p.State, p.Designer, index); };
+    m.mnuDesignCustom.OnClick = Guarded(p, [&p] { OpenDesigner(p); });
+    p.SelectDesignKey = [&p](int index) {
+        if (p.Designer) SelectDesignKey(p.State, *p.Designer, index);
+    };
 
     m.Load(p.Platform.Forms);
 }

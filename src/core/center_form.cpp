@@ -1,5 +1,6 @@
 #include "core/center_form.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/numeric.h"
@@ -15,6 +16,16 @@ void CenterForm(Toolkit& forms, FormModel& form) {
     if (top < 0) top = 0;
     form.SetLeft(static_cast<float>(left));
     form.SetTop(static_cast<float>(top));
+}
+
+void PlaceBesideKeyboard(Toolkit& forms, const FormModel& keyboard, FormModel& dialog) {
+    const double screenHeight = forms.Screen().HeightTwips;
+    const double top = keyboard.Top() > screenHeight / 2
+                           ? double{keyboard.Top()} - dialog.Height()
+                           : double{keyboard.Top()} + keyboard.Height();
+    const double left =
+        double{keyboard.Left()} + std::fabs(double{keyboard.Width()} - dialog.Width()) / 2;
+    dialog.Move(static_cast<float>(left), static_cast<float>(top));
 }
 
 }  // namespace quovel

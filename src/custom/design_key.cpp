@@ -12,6 +12,8 @@ void SelectDesignKey(ProgramState& state, CustomForm& designer, int index) {
     const int columns = state.CustomColumns > 0 ? state.CustomColumns : 1;
     designer.lblRow.SetCaption(std::to_string(index / columns + 1));
     designer.lblColumn.SetCaption(std::to_string(index % columns + 1));
+    // A fresh key takes any entry of the list, the one chosen last included.
+    designer.List1.SetListIndex(-1);
 }
 
 }  // namespace quovel

@@ -3,8 +3,8 @@
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
 #include "layouts/scan_state.h"
-#include "platform/codepage.h"
 #include "platform/keystring.h"
+#include "platform/text.h"
 
 namespace quovel {
 namespace {
@@ -20,13 +20,6 @@ bool TakePrefix(std::string_view& text, std::string_view prefix) {
 
 bool IsReservedCharacter(std::string_view s) {
     return s.size() == 1 && std::string_view("+^%~()[]{}").find(s[0]) != std::string_view::npos;
-}
-
-std::string AsciiUpper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
 }
 
 void Toggle(Flag& armed, MenuItem& item, const char* plainCaption, const char* armedCaption) {
@@ -48,6 +41,14 @@ bool ActivateTargetAgain(Keyboard& keyboard, std::string& title) {
     keyboard.Platform.Windows.SetActiveWindow(keyboard.State.TargetWnd);
     title = GetTargetTitle(keyboard);
     return keyboard.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
+}
+
+// A macro may have taken minutes to compose: what could not be delivered is left on the
+// clipboard before the user hears of it, so that it can still be pasted.
+void ReportUndelivered(Keyboard& keyboard, const std::string& title, const std::string& keys,
+                       Delivery what) {
+    if (what == Delivery::Macro) (void)keyboard.Platform.Clip.SetText(keys);
+    ShowUnableToAddress(keyboard, title);
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ void ButtonClicked(Keyboard& keyboard, int index) {
 
     const TimerOff trackingPaused(main.Timer3);
     const std::string keys = MakeKeyString(keyboard, caption);
-    SendToTarget(keyboard, keys);
+    (void)SendToTarget(keyboard, keys);
 }
 
 std::string MakeKeyString(Keyboard& keyboard, std::string_view caption) {
@@ -94,24 +95,33 @@ std::string MakeKeyString(Keyboard& keyboard, std::string_view caption) {
     std::string s(rest);
     if (s == "&&") s = "&";
     if (s == "Ins") s = "INSERT";
-    if (Utf8Length(s) != 1 || IsReservedCharacter(s)) s = "{" + AsciiUpper(s) + "}";
+    if (Utf8Length(s) != 1 || IsReservedCharacter(s)) {
+        std::string named = "{";
+        named += AsciiUpper(s);
+        named += '}';
+        s = std::move(named);
+    }
 
+    // The modifiers go in front, each written before the ones gathered so far. They are
+    // gathered apart and put in front once: GCC 12 misreads inserting at the start of a
+    // string as an overlapping copy and stops a Release build.
+    std::string front;
     if (state.ShiftOn != kFalse) {
-        s.insert(0, "+");
+        front.insert(front.begin(), '+');
         ToggleShift(keyboard);
     }
     if (state.CtrlOn != kFalse) {
-        s.insert(0, "^");
+        front.insert(front.begin(), '^');
         ToggleCtrl(keyboard);
     }
     if (state.AltOn != kFalse) {
-        s.insert(0, "%");
+        front.insert(front.begin(), '%');
         ToggleAlt(keyboard);
     }
-    if (altMark) s.insert(0, "%");
-    if (ctrlMark) s.insert(0, "^");
-    if (shiftMark) s.insert(0, "+");
-    return s;
+    if (altMark) front.insert(front.begin(), '%');
+    if (ctrlMark) front.insert(front.begin(), '^');
+    if (shiftMark) front.insert(front.begin(), '+');
+    return front + s;
 }
 
 void WaitForButtonsUp(Keyboard& keyboard) {
@@ -124,7 +134,7 @@ void WaitForButtonsUp(Keyboard& keyboard) {
     }
 }
 
-void SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
+bool SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
     ProgramState& state = keyboard.State;
     WindowSystem& windows = keyboard.Platform.Windows;
 
@@ -136,8 +146,8 @@ void SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
     WaitForButtonsUp(keyboard);
 
     if (!windows.ActivateByTitle(title, ActivationWait::None)) {
-        ShowUnableToAddress(keyboard, title);
-        return;
+        ReportUndelivered(keyboard, title, keys, what);
+        return false;
     }
     bool failed = !ActivateTargetAgain(keyboard, title);
     const bool sent = what == Delivery::Key
@@ -145,7 +155,8 @@ void SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
                           : keyboard.Platform.Keys.SendKeys(keys, SendMode::WaitUntilProcessed);
     failed |= !sent;
     failed |= !ActivateTargetAgain(keyboard, title);
-    if (failed) ShowUnableToAddress(keyboard, title);
+    if (failed) ReportUndelivered(keyboard, title, keys, what);
+    return !failed;
 }
 
 bool SendKeyOrResendText(Keyboard& keyboard, const std::string& keys) {

@@ -21,8 +21,9 @@ void WaitForButtonsUp(Keyboard& keyboard);
 // (neither).
 enum class Delivery { Key, Macro };
 // The whole delivery: activation by handle and by title, the send, activation again, and
-// one "Sorry." message for whatever failed.
-void SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what = Delivery::Key);
+// one "Sorry." message for whatever failed; an undelivered macro's text is left on the
+// clipboard first. False when it showed that message.
+bool SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what = Delivery::Key);
 
 // The send step alone: the keys, or in resend mode the grown resend text, to the
 // keystroke sender in its waiting form; ends resend mode on a plain Enter or Tab. False

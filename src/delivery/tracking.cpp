@@ -1,29 +1,9 @@
 #include "delivery/tracking.h"
 
 #include "core/settings.h"
+#include "platform/text.h"
 
 namespace quovel {
-namespace {
-
-constexpr std::size_t kMaxTitleCharacters = 253;
-
-// The first maxCharacters UTF-8 characters of text, cut on a character boundary.
-std::string FirstCharacters(std::string text, std::size_t maxCharacters) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) == 0x80) continue;
-        if (characters == maxCharacters) {
-            text.resize(i);
-            break;
-        }
-        ++characters;
-    }
-    return text;
-}
-
-}  // namespace
-
 void Timer3_Tick(Keyboard& keyboard) {
     QuovelM& main = keyboard.Main;
     ProgramState& state = keyboard.State;
@@ -48,7 +28,7 @@ void Timer3_Tick(Keyboard& keyboard) {
 std::string GetTargetTitle(Keyboard& keyboard) {
     const WindowHandle target = keyboard.State.TargetWnd;
     if (target == 0) return "";
-    return FirstCharacters(keyboard.Platform.Windows.WindowTitle(target), kMaxTitleCharacters);
+    return TitleCut(keyboard.Platform.Windows.WindowTitle(target));
 }
 
 bool CheckConnected(Keyboard& keyboard, const std::string& title) {

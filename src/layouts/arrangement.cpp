@@ -2,8 +2,8 @@
 
 #include "core/settings.h"
 #include "layouts/catalogue.h"
-#include "platform/codepage.h"
 #include "platform/numeric.h"
+#include "platform/text.h"
 
 namespace quovel {
 namespace {

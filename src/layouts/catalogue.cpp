@@ -173,4 +173,8 @@ std::string_view FullKeyCaption(int index) {
     return kFullCaptions[index];
 }
 
+bool IsQwertyGap(int index) {
+    return index >= 0 && index < kQwertyKeyCount && kQwertyCaptions[index].empty();
+}
+
 }  // namespace quovel

@@ -51,5 +51,7 @@ void SetUpKeys(Keyboard& keyboard);
 
 // The caption the Full keyboard gives key index (0..120); empty for any other index.
 std::string_view FullKeyCaption(int index);
+// A key the QWERTY keyboard creates but never captions or shows (a gap of its grid).
+bool IsQwertyGap(int index);
 
 }  // namespace quovel

@@ -3,7 +3,7 @@
 #include "core/settings.h"
 #include "layouts/arrangement.h"
 #include "layouts/catalogue.h"
-#include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace quovel {
 namespace {

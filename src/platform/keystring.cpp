@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/text.h"
+
 namespace quovel {
 namespace {
 
@@ -40,59 +42,25 @@ constexpr std::array kNames = {
 };
 // clang-format on
 
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    return true;
-}
-
 std::optional<NamedKey> FindName(std::string_view name) {
     for (const NameEntry& entry : kNames)
         if (EqualsIgnoringAsciiCase(entry.Name, name)) return entry.Key;
     return std::nullopt;
 }
 
-// One UTF-8 character at the start of text: its code point and length, or nullopt when the
-// bytes there are not well-formed UTF-8 (overlong forms and surrogates included).
-struct Decoded {
-    char32_t CodePoint;
-    std::size_t Length;
-};
-
-std::optional<Decoded> DecodeUtf8(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return Decoded{lead, 1};
-    std::size_t length = 0;
-    char32_t codePoint = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() < length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF) return std::nullopt;
-    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return std::nullopt;
-    return Decoded{codePoint, length};
-}
-
 bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// The part of a key string between braces, braces included, as a message names it. Built by
+// appending: GCC 12 misreads the concatenation "{" + text + "}" as an overlapping copy.
+std::string InBraces(std::string_view content) {
+    std::string quoted;
+    quoted.reserve(content.size() + 2);
+    quoted += '{';
+    quoted += content;
+    quoted += '}';
+    return quoted;
 }
 
 std::string HexCodePoint(char32_t c) {
@@ -171,7 +139,7 @@ class Parser {
             default:
                 break;
         }
-        const auto decoded = DecodeUtf8(m_text.substr(m_pos));
+        const auto decoded = FirstUtf8Char(m_text.substr(m_pos));
         if (!decoded) {
             Fail(m_pos, "malformed UTF-8 text");
             return;
@@ -257,7 +225,7 @@ class Parser {
             return;
         }
         const std::string_view content = m_text.substr(contentStart, close - contentStart);
-        const std::string quoted = "{" + std::string(content) + "}";
+        const std::string quoted = InBraces(content);
         std::string_view name = content;
         int repeat = 1;
         const std::size_t space = content.rfind(' ');
@@ -286,7 +254,7 @@ class Parser {
             Fail(open, "empty key name {}");
             return;
         }
-        const auto decoded = DecodeUtf8(name);
+        const auto decoded = FirstUtf8Char(name);
         if (decoded && decoded->Length == name.size()) {
             if (IsControl(decoded->CodePoint)) {
                 Fail(open, "the control character " + HexCodePoint(decoded->CodePoint) +
@@ -299,7 +267,7 @@ class Parser {
         }
         const auto key = FindName(name);
         if (!key) {
-            Fail(open, "unknown key name {" + std::string(name) + "}");
+            Fail(open, "unknown key name " + InBraces(name));
             return;
         }
         m_pos = close + 1;

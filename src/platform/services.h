@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/forms.h"
 
@@ -30,8 +31,9 @@ class Toolkit {
                                  MsgIcon icon) = 0;
     // Lets pending window events (timer ticks, clicks, resizes) run inside a handler.
     virtual void ProcessEvents() = 0;
-    // Ends the program at once: no further event handler of any window runs.
-    virtual void EndProgram() = 0;
+    // Ends the program at once: no further event handler of any window runs. The process
+    // exits with exitStatus (EXIT_SUCCESS, or EXIT_FAILURE when the program gives up).
+    virtual void EndProgram(int exitStatus) = 0;
     virtual ScreenInfo Screen() = 0;
 
     // Creates the window of a form, with its controls, menus and timers, hidden; called by
@@ -71,6 +73,9 @@ class WindowSystem {
     virtual bool ActivateByTitle(std::string_view title, ActivationWait wait) = 0;
     virtual void SetActiveWindow(WindowHandle window) = 0;
     virtual bool MouseButtonDown(MouseButton button) = 0;
+    // A window of this program (a dialog, a message box), which is never another
+    // application brought to the front.
+    virtual bool IsOwnWindow(WindowHandle window) = 0;
     struct Point {
         std::int32_t X = 0, Y = 0;
     };
@@ -115,6 +120,11 @@ class FileStore {
     virtual std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) = 0;
     virtual bool WriteAtomically(const std::string& path, std::string_view bytes) = 0;
     virtual bool Delete(const std::string& path) = 0;
+    // Gives the file another name in the same directory, replacing a file of that name.
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // The platform's short description of why the last call that failed did ("Permission
+    // denied", "No space left on device"); empty before any failure.
+    virtual std::string LastFailure() = 0;
 };
 
 class Clock {
@@ -136,6 +146,61 @@ class Session {
     virtual std::optional<std::string> SettingsDirectory() = 0;
     // The data directory (custom keyboard, manual) with a trailing separator.
     virtual std::string DataDirectory() = 0;
+    // A file shipped with the program (the manual, the web-link page): its path in the
+    // first data directory that has it, the user's own first; nullopt when none has it.
+    virtual std::optional<std::string> FindDataFile(std::string_view name) = 0;
+};
+
+// Puts text on the system clipboard, where other programs find it as plain text, also
+// after the window that put it there has closed.
+class Clipboard {
+  public:
+    virtual ~Clipboard() = default;
+    // Replaces what the clipboard held; false when the clipboard could not be taken.
+    virtual bool SetText(std::string_view text) = 0;
+};
+
+// What came of starting a program: empty Failure when it started, otherwise the reason it
+// could not, in words for the user ("Permission denied").
+struct StartResult {
+    bool Started = false;
+    std::string Failure;
+};
+
+// Starts programs as the user's own, with no shell in between: the path names the program
+// file itself, blanks and shell characters in it are only characters, and it gets no
+// argument. Its window comes up as the window system shows a new program's window.
+class ProgramStarter {
+  public:
+    virtual ~ProgramStarter() = default;
+    virtual StartResult StartProgram(const std::string& path) = 0;
+};
+
+// The directory and file lists' view of the file system.
+class DirectoryLister {
+  public:
+    virtual ~DirectoryLister() = default;
+    // The working directory the process was started in, absolute.
+    virtual std::string CurrentDirectory() = 0;
+    // The pattern of program file names on this platform ("*.exe" where programs are
+    // known by their name; "*" where they are known by being executable).
+    virtual std::string ProgramPattern() = 0;
+    // The names of the folders in a folder, sorted; empty when it cannot be read.
+    virtual std::vector<std::string> Folders(const std::string& path) = 0;
+    // The names of the programs in a folder that match the pattern, sorted: the files
+    // this user may start.
+    virtual std::vector<std::string> Programs(const std::string& path,
+                                              const std::string& pattern) = 0;
+};
+
+// Opens a web address in the program the desktop uses for web pages, with the address as
+// its only argument.
+class WebPageOpener {
+  public:
+    virtual ~WebPageOpener() = default;
+    // document: a local web page shipped with the program, for platforms that find the
+    // browser as the program that opens such a file; empty when it is missing.
+    virtual StartResult OpenWebPage(const std::string& address, const std::string& document) = 0;
 };
 
 struct Services {
@@ -145,6 +210,10 @@ struct Services {
     FileStore& Files;
     Clock& Time;
     Session& Instance;
+    Clipboard& Clip;
+    ProgramStarter& Programs;
+    DirectoryLister& Directories;
+    WebPageOpener& Web;
 };
 
 }  // namespace quovel

@@ -7,7 +7,8 @@ import os
 import sys
 import unittest
 
-from quovel_it import KeyboardTestCase, frame_geometry, move_pointer_away, poll, run
+from quovel_it import (KeyboardTestCase, frame_geometry, move_pointer_away, poll, run,
+                       windows_named)
 
 PAGES = [
     ("full", [], ["A", "z", "Enter"]),
@@ -37,6 +38,18 @@ class Screenshots(KeyboardTestCase):
             self.wait_keys(quovel.pid, captions)
             move_pointer_away()
             x, y, w, h = frame_geometry(window)
+            path = os.path.join(folder, name + ".png")
+            run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path,
+                check=True, timeout=30)
+            print(path)
+        # The designer, with the keyboard it is designing.
+        self.choose(quovel.pid, "Options", "Design Custom")
+        designer = poll("the designer", lambda: next(iter(windows_named(
+            "^Keyboard Customization Form$", pid=quovel.pid)), None), 10)
+        poll("the designer's frame", lambda: frame_geometry(designer), 5)
+        move_pointer_away()
+        for name, shown in (("designer", designer), ("designer-keyboard", window)):
+            x, y, w, h = frame_geometry(shown)
             path = os.path.join(folder, name + ".png")
             run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path,
                 check=True, timeout=30)

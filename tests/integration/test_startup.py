@@ -4,9 +4,10 @@ import os
 import time
 import unittest
 
-from quovel_it import (KeyboardTestCase, TWIPS_PER_PIXEL, click, frame_geometry, move_pointer_away,
-                       poll, pyatspi, read_bytes, run, screen_size, settings_lines,
-                       settings_path, settings_text, settings_values, windows_named, write_bytes)
+from quovel_it import (BINARY, KeyboardTestCase, TWIPS_PER_PIXEL, case, for_each, frame_geometry,
+                       poll, pyatspi, quovel_environment, read_bytes, run, screen_size,
+                       settings_lines, settings_path, settings_text, settings_values, slug,
+                       windows_named, write_bytes)
 
 ALREADY_RUNNING = ("A copy of Quovel is already running. There is no value to running two "
                    "copies at once. This copy will now terminate.")
@@ -20,8 +21,14 @@ def round_half_even(value):
     return round(value)
 
 
-def stable_settings(seconds=0.8, timeout=15):
-    """Waits until the settings file has not changed for a while; returns bytes and mtime."""
+def holds_place(lines, frame):
+    return bool(lines and frame and all(abs(a - e) <= SLACK_PX
+                                        for a, e in zip(settings_values(lines), frame)))
+
+
+def settled_settings(window, quiet=0.8, timeout=15):
+    """Waits until the settings file holds the window's place and has not been written for
+    quiet seconds (start-up writes it more than once); returns its bytes and mtime."""
     last = {"stat": None, "since": time.monotonic()}
 
     def settled():
@@ -34,10 +41,31 @@ def stable_settings(seconds=0.8, timeout=15):
         if key != last["stat"]:
             last["stat"], last["since"] = key, now
             return None
-        return key if now - last["since"] >= seconds else None
+        if now - last["since"] < quiet:
+            return None
+        return holds_place(settings_lines(read_bytes(settings_path())), frame_geometry(window))
 
-    poll("the settings file to stop changing", settled, timeout, interval=0.1)
+    poll("the settings file to hold the window's place and stop changing", settled, timeout,
+         interval=0.1, seen=lambda: f"file {read_bytes(settings_path())!r}, "
+                                    f"window {frame_geometry(window)}")
     return read_bytes(settings_path()), os.stat(settings_path()).st_mtime_ns
+
+
+@case
+class SavedPlace:
+    name: str
+    left: int  # twips, as the settings file holds them
+    top: int
+    height: int
+    width: int
+    # Left, top, width and height in pixels; a width of None is the screen's, less 200 twips.
+    expected: tuple
+
+
+@case
+class Damage:
+    name: str
+    content: bytes
 
 
 class StartupTest(KeyboardTestCase):
@@ -47,6 +75,17 @@ class StartupTest(KeyboardTestCase):
             self.assertLessEqual(abs(a - e), SLACK_PX,
                                  f"{what}: {name} is {a}, expected {e} (all: {actual} vs {expected})")
 
+    def assertSavedPlace(self, expected, what, timeout=5):
+        """Waits for the settings file to hold the place; fails showing the place it holds."""
+        try:
+            poll(f"{what} to hold {expected}",
+                 lambda: holds_place(settings_lines(read_bytes(settings_path())), expected),
+                 timeout)
+        except AssertionError:
+            lines = settings_lines(read_bytes(settings_path()))
+            self.assertIsNotNone(lines, f"{what} is not complete")
+            self.assertPlace(settings_values(lines), expected, what)
+
     def move_window(self, window, left, top):
         """Moves the window as a user would; returns its frame once it is there."""
         run("xdotool", "windowmove", str(window), str(left), str(top), check=True)
@@ -54,7 +93,8 @@ class StartupTest(KeyboardTestCase):
         def moved():
             f = frame_geometry(window)
             return f if f and abs(f[0] - left) <= SLACK_PX else None
-        return poll("the window moved", moved, 5)
+        return poll(f"the window moved to {left}, {top}", moved, 5,
+                    seen=lambda: frame_geometry(window))
 
     def wait_frame(self, window, expected, what, timeout=5):
         """Waits until the window's frame is at the expected place; returns the frame."""
@@ -111,9 +151,9 @@ class StartupTest(KeyboardTestCase):
 
     def test_second_start_is_refused_and_leaves_the_settings_file_alone(self):
         first = self.start_quovel("first")
-        self.wait_main_window(first)
+        window = self.wait_main_window(first)
         self.wait_settings_file()
-        before, mtime = stable_settings()
+        before, mtime = settled_settings(window)
 
         second = self.start_quovel("second")
         box = self.wait_box("Sorry", second.pid)
@@ -122,49 +162,61 @@ class StartupTest(KeyboardTestCase):
         self.assertEqual(windows_named("^Quovel$", pid=second.pid), [],
                          "the refused copy shows no keyboard")
         self.assertIsNone(second.poll(), "the copy waits until the message is dismissed")
-        self.dismiss_box(box, second.pid)
+        self.dismiss_box(box)
         self.wait_ended(second)
 
         self.assertIsNone(first.poll(), "the first keyboard keeps running")
         self.assertEqual(read_bytes(settings_path()), before)
         self.assertEqual(os.stat(settings_path()).st_mtime_ns, mtime)
 
+    def test_a_settings_directory_that_cannot_be_made_ends_with_a_failure(self):
+        blocker = os.path.join(self.work, "not-a-directory")
+        write_bytes(blocker, b"")
+        env = quovel_environment()
+        env["XDG_CONFIG_HOME"] = blocker
+        quovel = self.processes.start([BINARY], "no-settings-directory", env=env)
+        box = self.wait_box("Alert", quovel.pid)
+        self.assertEqual(windows_named("^Quovel$", pid=quovel.pid), [],
+                         "the keyboard does not start")
+        self.dismiss_box(box)
+        self.assertNotEqual(self.wait_ended(quovel), 0, "giving up is a failure")
+
     def test_a_resize_rewrites_the_settings_file_with_the_new_size(self):
         quovel = self.start_quovel()
         window = self.wait_main_window(quovel)
         self.wait_settings_file()
-        stable_settings()
+        settled_settings(window)
         run("xdotool", "windowsize", str(window), "1200", "300", check=True)
         poll("the window to take the new size",
-             lambda: abs(frame_geometry(window)[2] - 1200) <= 10, 5)
+             lambda: abs((frame_geometry(window) or (0, 0, 0, 0))[2] - 1200) <= 10, 5,
+             seen=lambda: frame_geometry(window))
 
         def saved_matches_window():
-            lines = settings_lines(read_bytes(settings_path()))
-            frame = frame_geometry(window)
-            return lines and frame and all(abs(a - e) <= SLACK_PX
-                                           for a, e in zip(settings_values(lines), frame))
-        poll("the settings file to hold the window's new size", saved_matches_window, 5)
+            return holds_place(settings_lines(read_bytes(settings_path())),
+                               frame_geometry(window))
+        poll("the settings file to hold the window's new size", saved_matches_window, 5,
+             seen=lambda: f"file {read_bytes(settings_path())!r}, window {frame_geometry(window)}")
 
-    def test_the_saved_place_comes_back(self):
+    @for_each(
+        SavedPlace(name="inside the screen", left=4500, top=3000, height=4500, width=18000,
+                   expected=(300, 200, 1200, 300)),
+        SavedPlace(name="near the bottom right", left=22500, top=12000, height=3000, width=6000,
+                   expected=(1500, 800, 400, 200)),
+        SavedPlace(name="lower than the least height", left=1500, top=1500, height=500,
+                   width=9000, expected=(100, 100, 600, 96)),
+        SavedPlace(name="wider than the screen", left=0, top=1500, height=2400, width=40000,
+                   expected=(0, 100, None, 160)))
+    def test_the_saved_place_comes_back(self, place):
         width_px, _ = screen_size()
-        cases = [
-            ("inside the screen", (4500, 3000, 4500, 18000), (300, 200, 1200, 300)),
-            ("near the bottom right", (22500, 12000, 3000, 6000), (1500, 800, 400, 200)),
-            ("lower than the least height", (1500, 1500, 500, 9000), (100, 100, 600, 96)),
-            ("wider than the screen", (0, 1500, 2400, 40000),
-             (0, 100, width_px - 200 / TWIPS_PER_PIXEL, 160)),
-        ]
-        for name, (left, top, height, width), expected in cases:
-            with self.subTest(name):
-                write_bytes(settings_path(), settings_text(
-                    [0, -1, 0, left, top, height, width, 0, 0, 0, 0, 1, 0, 0, 0, 0]))
-                quovel = self.start_quovel(name.replace(" ", "-"))
-                window = self.wait_main_window(quovel)
-                self.wait_frame(window, expected, name)
-                lines = settings_lines(read_bytes(settings_path()))
-                self.assertIsNotNone(lines)
-                self.assertPlace(settings_values(lines), expected, "the settings file")
-                self.processes.stop(quovel)
+        expected = tuple(width_px - 200 / TWIPS_PER_PIXEL if v is None else v
+                         for v in place.expected)
+        write_bytes(settings_path(), settings_text(
+            [0, -1, 0, place.left, place.top, place.height, place.width, 0, 0, 0, 0, 1, 0, 0,
+             0, 0]))
+        quovel = self.start_quovel(slug(place.name))
+        window = self.wait_main_window(quovel)
+        self.wait_frame(window, expected, place.name)
+        self.assertSavedPlace(expected, "the settings file")
 
     def test_a_window_far_off_the_screen_is_centred(self):
         write_bytes(settings_path(), settings_text(
@@ -179,6 +231,7 @@ class StartupTest(KeyboardTestCase):
         quovel = self.start_quovel("first")
         window = self.wait_main_window(quovel)
         self.wait_settings_file()
+        settled_settings(window)
         run("xdotool", "windowmove", str(window), "150", "120", check=True)
         run("xdotool", "windowsize", str(window), "1000", "250", check=True)
 
@@ -189,7 +242,9 @@ class StartupTest(KeyboardTestCase):
                 return None
             place = settings_values(lines)
             return place if all(abs(a - e) <= SLACK_PX for a, e in zip(place, frame)) else None
-        place = poll("the new place in the settings file", saved, 5)
+        place = poll("the new place in the settings file", saved, 5,
+                     seen=lambda: f"file {read_bytes(settings_path())!r}, "
+                                  f"window {frame_geometry(window)}")
         self.processes.stop(quovel)
 
         again = self.start_quovel("second")
@@ -202,7 +257,7 @@ class StartupTest(KeyboardTestCase):
         quovel = self.start_quovel()
         window = self.wait_main_window(quovel)
         self.wait_settings_file()
-        stable_settings()
+        settled_settings(window)
         frame = self.move_window(window, 200, 300)
         self.choose(quovel.pid, "Files", "Exit")
         self.wait_ended(quovel)
@@ -214,7 +269,7 @@ class StartupTest(KeyboardTestCase):
         quovel = self.start_quovel()
         window = self.wait_main_window(quovel)
         self.wait_settings_file()
-        stable_settings()
+        settled_settings(window)
         frame = self.move_window(window, 220, 330)
         run("wmctrl", "-i", "-c", hex(window), check=True)
         self.wait_ended(quovel)
@@ -222,29 +277,26 @@ class StartupTest(KeyboardTestCase):
         self.assertIsNotNone(lines)
         self.assertPlace(settings_values(lines), frame, "the place saved on closing")
 
-    def test_a_damaged_settings_file_is_reported_then_rewritten(self):
-        cases = [
-            ("not a number", b"garbage\r\n"),
-            ("six lines", b"0\r\n-1\r\n0\r\n1035\r\n3705\r\n1530\r\n"),
-            ("binary junk", bytes(range(256)) * 40),
-            ("number too big", b"0\r\n-1\r\n0\r\n99999999999999999999\r\n0\r\n1530\r\n8000\r\n"),
-        ]
-        for name, content in cases:
-            with self.subTest(name):
-                write_bytes(settings_path(), content)
-                quovel = self.start_quovel(name.replace(" ", "-"))
-                box = self.wait_box("Sorry", quovel.pid)
-                if pyatspi is not None and "DBUS_SESSION_BUS_ADDRESS" in os.environ:
-                    texts = self.box_text(quovel.pid, "Sorry")
-                    self.assertTrue(any(t.endswith(RESETTING) and len(t) > len(RESETTING)
-                                        for t in texts), texts)
-                self.dismiss_box(box, quovel.pid)
-                self.wait_main_window(quovel)
-                lines = self.wait_settings_file()
-                self.assertEqual(lines[0:3], ["0", "-1", "0"])
-                self.assertEqual(lines[7], "0")
-                self.assertEqual(lines[12:16], ["0"] * 4)
-                self.processes.stop(quovel)
+    @for_each(
+        Damage(name="not a number", content=b"garbage\r\n"),
+        Damage(name="six lines", content=b"0\r\n-1\r\n0\r\n1035\r\n3705\r\n1530\r\n"),
+        Damage(name="binary junk", content=bytes(range(256)) * 40),
+        Damage(name="number too big",
+               content=b"0\r\n-1\r\n0\r\n99999999999999999999\r\n0\r\n1530\r\n8000\r\n"))
+    def test_a_damaged_settings_file_is_reported_then_rewritten(self, damage):
+        write_bytes(settings_path(), damage.content)
+        quovel = self.start_quovel(slug(damage.name))
+        box = self.wait_box("Sorry", quovel.pid)
+        if pyatspi is not None and "DBUS_SESSION_BUS_ADDRESS" in os.environ:
+            texts = self.box_text(quovel.pid, "Sorry")
+            self.assertTrue(any(t.endswith(RESETTING) and len(t) > len(RESETTING)
+                                for t in texts), texts)
+        self.dismiss_box(box)
+        self.wait_main_window(quovel)
+        lines = self.wait_settings_file()
+        self.assertEqual(lines[0:3], ["0", "-1", "0"])
+        self.assertEqual(lines[7], "0")
+        self.assertEqual(lines[12:16], ["0"] * 4)
 
 
 if __name__ == "__main__":

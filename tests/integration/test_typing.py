@@ -8,8 +8,9 @@ import os
 import time
 import unittest
 
-from quovel_it import (KeyboardTestCase, Target, Timeout, click, move_pointer_away, poll, run,
-                       settings_path, settings_text, windows_named, write_bytes, data_dir)
+from quovel_it import (KeyboardTestCase, Target, Timeout, active_window, caps_lock_on, case,
+                       click, data_dir, describe, for_each, move_pointer_away, poll, run,
+                       settings_path, settings_text, write_bytes)
 
 NO_APPLICATION = "No application is connected to Quovel."
 UNABLE = ("Quovel is unable to address {} window. Suggest you send to this window through an "
@@ -26,9 +27,39 @@ NAMED_KEYS = {
     "F10": b"\x1b[21~", "F11": b"\x1b[23~", "F12": b"\x1b[24~",
 }
 
+# Break reaches xterm as no byte at all; the X11 back-end tests read its keysym.
+SILENT = {"Break"}
+
 
 def typed(caption):
     return NAMED_KEYS.get(caption, caption.encode("utf-8"))
+
+
+@case
+class Page:
+    name: str
+    path: tuple  # the menu commands that lead here from the page before
+
+
+# Every keyboard and page, one after another: each is reached from the one before it.
+JOURNEY = (
+    Page(name="Full", path=()),
+    Page(name="Full, function and cursor keys", path=("KeyType",)),
+    Page(name="Full, upper ANSI", path=("Upper ANSI",)),
+    Page(name="Letters", path=("Options", "Keyboard ", "Letters Keyboard")),
+    Page(name="Numbers", path=("Options", "Keyboard ", "Numbers Keyboard")),
+    Page(name="QWERTY", path=("Options", "Keyboard ", "QWERTY Keyboard")),
+    Page(name="QWERTY, function and cursor keys", path=("KeyType",)),
+)
+
+
+@case
+class Armed:
+    name: str
+    menu: str  # the modifier's menu caption, not armed
+    armed: str  # its caption while armed
+    caption: str  # the key clicked
+    expected: bytes  # what the modified key types
 
 
 class TypingTestCase(KeyboardTestCase):
@@ -40,39 +71,40 @@ class TypingTestCase(KeyboardTestCase):
         self.pid = self.quovel.pid
         return self.quovel
 
-    def connect(self, target, caption="a", attempts=20):
-        """Clicks a key until the keyboard has followed the target and the key arrives there.
+    def follow(self, target):
+        """Brings the target to the front; returns once the keyboard has taken it up.
 
-        Until its tracking tick has seen the target, the keyboard answers a key with a
-        message; the message is dismissed and the target brought back to the front."""
+        The keyboard reads the window in front on its tracking tick. One tick before the
+        target comes to the front ends the start-up's own activation of the keyboard; two
+        after it are sure to have read the target (the first may still have read the
+        window in front as it was)."""
+        self.wait_tracking_tick(self.window)
         target.activate()
-        mark = len(target.received())
-        key = self.wait_keys(self.pid, [caption])[caption]
-        for _ in range(attempts):
-            click(*key.centre)
-            move_pointer_away()
-            try:
-                poll("the key in the target or a message", lambda: (
-                    target.received()[mark:] == typed(caption)
-                    or windows_named("^(No Application Connected|Sorry\\.)$", pid=self.pid)),
-                    5)
-            except Timeout:
-                break
-            if target.received()[mark:] == typed(caption):
-                target.mark = len(target.received())
-                return
-            for box in windows_named("^(No Application Connected|Sorry\\.)$", pid=self.pid):
-                self.dismiss_box(box, self.pid)
-            target.activate()
-        self.fail(f"the keyboard never typed into the target (it received "
-                  f"{target.received()[mark:]!r})")
+        for _ in range(2):
+            self.wait_tracking_tick(self.window)
+
+        def unload_enabled():
+            item = self.find_menu_item(self.pid, "Unload", showing=False)
+            return item is not None and "enabled" in item.states
+        poll("the Unload command to be enabled, as a recorded target enables it",
+             unload_enabled, 10, interval=0.1)
+        self.assertEqual(active_window(), target.window,
+                         f"the target {target.title!r} lost the front while the keyboard "
+                         f"followed it, to {describe(active_window())}")
+
+    def connect(self, target, caption="a"):
+        """Has the keyboard follow the target, then types one key into it with one click."""
+        target.mark = len(target.received())
+        self.follow(target)
+        self.type_keys(target, [caption])
 
     def type_keys(self, target, captions, expected=None, wait_each=True, pace=0.0,
                   timeout=5):
-        """Clicks each key; checks that exactly the expected bytes arrived.
+        """Clicks each key once; checks that exactly the expected bytes arrived.
 
-        Without wait_each the keys are clicked one after another, pace seconds apart,
-        without waiting for each to arrive."""
+        Without wait_each the keys are clicked one after another without waiting for each
+        to arrive, pace seconds between a click and the next: that pause is the speed of
+        the user the test plays, not a wait for anything."""
         keys = self.wait_keys(self.pid, sorted(set(captions)))
         start = target.mark
         expected_so_far = b""
@@ -82,18 +114,20 @@ class TypingTestCase(KeyboardTestCase):
             click(*keys[caption].centre)
             expected_so_far += typed(caption)
             if wait_each and expected is None:
-                self._expect(target, start, expected_so_far, caption)
+                self._expect(target, start, expected_so_far, f"the click on {caption!r}")
         move_pointer_away()
         self._expect(target, start, expected if expected is not None else expected_so_far,
-                     "all keys", timeout)
+                     f"{len(captions)} clicks on {captions!r}", timeout)
         target.mark = len(target.received())
 
     def _expect(self, target, start, expected, what, timeout=5):
         try:
             poll(f"{expected!r}", lambda: target.received()[start:] == expected, timeout, 0.02)
         except Timeout:
-            self.fail(f"after {what!r} the target received {target.received()[start:]!r}, "
-                      f"expected {expected!r}")
+            boxes = self.boxes(self.pid, self.window)
+            shown = f"; the keyboard shows {boxes!r}" if boxes else ""
+            self.fail(f"after {what} the target received "
+                      f"{target.received()[start:]!r}, expected {expected!r}{shown}")
 
     def menu_caption(self, name):
         return self.menu_item(self.pid, name)
@@ -168,44 +202,24 @@ class BuiltInKeyboardsTest(TypingTestCase):
         self.menu_caption("Upper ANSI")
         self.type_keys(self.target, ["A", "&"])
 
-    def test_every_key_of_every_keyboard_and_page_types_what_it_shows(self):
-        # Break reaches xterm as no byte at all; the X11 back-end tests read its keysym.
-        silent = {"Break"}
-        pages = [
-            ("Full", []), ("Full, function and cursor keys", ["KeyType"]),
-            ("Full, upper ANSI", ["Upper ANSI"]),
-            ("Letters", ["Options", "Keyboard ", "Letters Keyboard"]),
-            ("Numbers", ["Options", "Keyboard ", "Numbers Keyboard"]),
-            ("QWERTY", ["Options", "Keyboard ", "QWERTY Keyboard"]),
-            ("QWERTY, function and cursor keys", ["KeyType"]),
-        ]
+    @for_each(*JOURNEY)
+    def test_every_key_types_what_it_shows(self, page):
+        """Every key of a keyboard or page, reached through the pages before it, types what it shows"""
         shown = None
-        for name, path in pages:
-            with self.subTest(page=name):
-                if path:
-                    self.choose(self.pid, *path)
-
-                # The new keys, once they have stopped moving (a keyboard that changes the
-                # window's height is arranged twice).
-                last = {"place": None}
-
-                def new_keys_in_place():
-                    keys = self.keys(self.pid)
-                    if not keys or set(keys) == shown:
-                        return None
-                    place = {c: k.centre for c, k in keys.items()}
-                    settled, last["place"] = place == last["place"], place
-                    return keys if settled else None
-                keys = poll(f"the keys of {name}", new_keys_in_place, 10, interval=0.2)
-                shown = set(keys)
-                self.target.mark = len(self.target.received())
-                # Reading order, so that a key lost in the middle shows where it was.
-                captions = sorted((c for c in keys if c not in silent),
-                                  key=lambda c: (keys[c].centre[1], keys[c].centre[0]))
-                # Characters off the keyboard map borrow keycodes: give those the pace of
-                # the burst test above.
-                pace = 0.1 if "ANSI" in name else 0.02
-                self.type_keys(self.target, captions, wait_each=False, pace=pace, timeout=10)
+        for step in JOURNEY[:JOURNEY.index(page) + 1]:
+            if step.path:
+                self.choose(self.pid, *step.path)
+            keys = self.settled_keys(self.pid, f"the keys of {step.name}",
+                                     lambda keys: keys and set(keys) != shown)
+            shown = set(keys)
+        self.target.mark = len(self.target.received())
+        # Reading order, so that a key lost in the middle shows where it was.
+        captions = sorted((c for c in keys if c not in SILENT),
+                          key=lambda c: (keys[c].centre[1], keys[c].centre[0]))
+        # Characters off the keyboard map borrow keycodes: give those the pace of the burst
+        # test above.
+        pace = 0.1 if "ANSI" in page.name else 0.02
+        self.type_keys(self.target, captions, wait_each=False, pace=pace, timeout=10)
 
     def test_resend_of_many_upper_characters_arrives_intact(self):
         # Each key sends the whole collected text again: long strings of characters that
@@ -218,16 +232,16 @@ class BuiltInKeyboardsTest(TypingTestCase):
         self.type_keys(self.target, upper, expected=expected, wait_each=False, pace=0.3,
                        timeout=20)
 
-    def test_armed_modifiers_apply_to_the_next_key_only(self):
-        cases = [("Shift ", "Shift*", "1", b"!"), ("Shift ", "Shift*", "a", b"A"),
-                 ("Ctrl ", "Ctrl*", "a", b"\x01"), ("Alt ", "Alt*", "x", b"\x1bx")]
-        for menu, armed, caption, expected in cases:
-            with self.subTest(menu=menu, key=caption):
-                self.choose(self.pid, menu)
-                self.menu_caption(armed)
-                self.type_keys(self.target, [caption], expected=expected)
-                self.menu_caption(menu)
-                self.type_keys(self.target, [caption])
+    @for_each(Armed(name="Shift 1", menu="Shift ", armed="Shift*", caption="1", expected=b"!"),
+              Armed(name="Shift a", menu="Shift ", armed="Shift*", caption="a", expected=b"A"),
+              Armed(name="Ctrl a", menu="Ctrl ", armed="Ctrl*", caption="a", expected=b"\x01"),
+              Armed(name="Alt x", menu="Alt ", armed="Alt*", caption="x", expected=b"\x1bx"))
+    def test_armed_modifiers_apply_to_the_next_key_only(self, armed):
+        self.choose(self.pid, armed.menu)
+        self.menu_caption(armed.armed)
+        self.type_keys(self.target, [armed.caption], expected=armed.expected)
+        self.menu_caption(armed.menu)
+        self.type_keys(self.target, [armed.caption])
 
     def test_resend_types_the_collected_keys_again_until_enter(self):
         self.choose(self.pid, "Resend")
@@ -239,11 +253,13 @@ class BuiltInKeyboardsTest(TypingTestCase):
     def test_caps_lock_does_not_change_what_is_typed(self):
         self.target.activate()
         run("xdotool", "key", "Caps_Lock", check=True)
+        poll("Caps Lock to be on", caps_lock_on, 5)
         try:
             self.type_keys(self.target, ["a", "A", "1", "z", "Z"])
         finally:
             self.target.activate()
             run("xdotool", "key", "Caps_Lock")
+            poll("Caps Lock to be off", lambda: not caps_lock_on(), 5)
 
 
 class TargetsTest(TypingTestCase):
@@ -254,7 +270,7 @@ class TargetsTest(TypingTestCase):
         move_pointer_away()
         box = self.wait_box("No Application Connected", self.pid)
         self.assertIn(NO_APPLICATION, self.box_text(self.pid, "No Application Connected"))
-        self.dismiss_box(box, self.pid)
+        self.dismiss_box(box)
 
     def test_a_closed_target_is_reported_and_the_keyboard_keeps_working(self):
         first = Target(self, "Doomed", name="doomed")
@@ -266,7 +282,7 @@ class TargetsTest(TypingTestCase):
         move_pointer_away()
         box = self.wait_box("Sorry.", self.pid)
         self.assertIn(UNABLE.format(""), self.box_text(self.pid, "Sorry."))
-        self.dismiss_box(box, self.pid)
+        self.dismiss_box(box)
         self.assertIsNone(self.quovel.poll())
 
         second = Target(self, "Survivor", name="survivor")
@@ -283,21 +299,6 @@ class TargetsTest(TypingTestCase):
         self.type_keys(short, ["z"])
         self.assertEqual(long.received(), b"ax")
         self.assertEqual(short.received(), b"yz")
-
-
-class CustomKeyboardTest(TypingTestCase):
-    def test_euro_and_upper_characters_from_a_custom_keyboard(self):
-        write_bytes(os.path.join(data_dir(), "CUSTOMQV.DAT"),
-                    b"1\r\n4\r\n\x80\r\n\xe9\r\nq\r\nEnter\r\n")
-        write_bytes(settings_path(), settings_text(
-            [0, -1, 0, 1500, 3000, 2400, 15000, 10, 0, 0, 0, 1, 0, 0, 0, 0]))
-        target = Target(self, "Target")
-        self.start_keyboard()
-        custom = self.menu_item(self.pid, "Custom Keyboard", showing=False)
-        if "enabled" not in custom.states:
-            self.skipTest("this build does not read the custom keyboard file yet")
-        self.connect(target, "q")
-        self.type_keys(target, ["€", "é", "€", "€", "é", "€", "Enter"], wait_each=False)
 
 
 if __name__ == "__main__":

@@ -251,5 +251,22 @@ TEST_F(GenericForm, AnUnloadedFormIsBuiltAfreshNextTime) {
         << "a fresh form has its design, not what the last one held";
 }
 
+TEST_F(GenericForm, ATimerWhoseTickUnloadsItsOwnFormLetsGoOfIt) {
+    QPointer<QWidget> first = window;
+    int ticks = 0;
+    toolkit.Dispatch([&] {
+        dialog->Tick.OnTick = [this, &ticks] {
+            ++ticks;
+            dialog.reset();  // as a watch that delivers and closes its dialog
+        };
+        dialog->Tick.SetInterval(5);
+        dialog->Tick.SetEnabled(true);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.has_value(); }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(first.isNull());
+}
+
 }  // namespace
 }  // namespace quovel::qt

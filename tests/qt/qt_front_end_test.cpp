@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "app/program.h"
@@ -151,7 +152,8 @@ class FrontEnd : public ::testing::Test {
     FakePlatform fake;
     PipeEvents events;
     QtToolkit toolkit{&events};
-    Services services{toolkit, fake.Windows, fake.Keys, fake.Files, fake.Time, fake.Instance};
+    Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
+                      fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
     Program program{services};
     FormWindow* window = nullptr;
 };
@@ -232,7 +234,7 @@ TEST_F(FrontEnd, EndedProgramRunsNoFurtherHandler) {
     int ticks = 0;
     program.Main.KeyButton.OnClick = [&](int) { ++ticks; };
     Run([] {});
-    toolkit.EndProgram();
+    toolkit.EndProgram(EXIT_SUCCESS);
     KeyWidget(0)->click();
     EXPECT_EQ(ticks, 0);
     // The end leaves Qt refusing every later event loop, which message boxes of the other

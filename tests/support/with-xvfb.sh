@@ -51,15 +51,15 @@ if [ "$wm" = 1 ]; then
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
             xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)'
     }
-    for _ in $(seq 1 200); do
-        wm_ready && break
+    deadline=$((SECONDS + 20))
+    until wm_ready; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "with-xvfb: openbox did not start within 20 s" >&2
+            cat "$work/openbox.log" >&2
+            exit 1
+        fi
         sleep 0.05
     done
-    if ! wm_ready; then
-        echo "with-xvfb: openbox did not start" >&2
-        cat "$work/openbox.log" >&2
-        exit 1
-    fi
 fi
 
 "$@"

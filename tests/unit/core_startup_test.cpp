@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +63,7 @@ TEST_F(StartupTest, ASecondCopyIsRefusedWithoutTouchingAnything) {
     EXPECT_EQ(fake.Forms.Messages[0].Icon, MsgIcon::Stop);
     EXPECT_TRUE(program.Ended);
     EXPECT_TRUE(fake.Forms.Ended);
+    EXPECT_EQ(fake.Forms.ExitStatus, EXIT_SUCCESS) << "the first copy serves: no failure";
     EXPECT_EQ(fake.Files.Writes, 0);
     EXPECT_EQ(fake.Files.Files, before);
     EXPECT_FALSE(m.Timer3.Enabled());
@@ -77,6 +80,7 @@ TEST_F(StartupTest, NoSettingsDirectoryEndsTheProgramWithTheAlert) {
     EXPECT_EQ(fake.Forms.Messages[0].Title, "Alert");
     EXPECT_EQ(fake.Forms.Messages[0].Icon, MsgIcon::Exclamation);
     EXPECT_TRUE(program.Ended);
+    EXPECT_EQ(fake.Forms.ExitStatus, EXIT_FAILURE);
     EXPECT_EQ(fake.Files.Writes, 0);
     EXPECT_FALSE(m.Timer3.Enabled());
 }

@@ -158,6 +158,7 @@ TEST_F(DeliveryTest, TrackingRunsAgainAfterEveryDelivery) {
 }
 
 TEST_F(DeliveryTest, DesignerTakesTheKeyAndTypesNothing) {
+    program.Designer.emplace();
     program.State.DesignOn = kTrue;
     program.State.CustomColumns = 3;
     ToggleAlt(program);
@@ -165,8 +166,8 @@ TEST_F(DeliveryTest, DesignerTakesTheKeyAndTypesNothing) {
     Caption(7, "q");
     ClickIndex(7);
     EXPECT_EQ(program.State.DesignKey, 7);
-    EXPECT_EQ(program.Designer.lblRow.Caption(), "3");
-    EXPECT_EQ(program.Designer.lblColumn.Caption(), "2");
+    EXPECT_EQ(program.Designer->lblRow.Caption(), "3");
+    EXPECT_EQ(program.Designer->lblColumn.Caption(), "2");
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(fake.Windows.Log.empty());
     EXPECT_TRUE(Messages().empty());
@@ -175,12 +176,13 @@ TEST_F(DeliveryTest, DesignerTakesTheKeyAndTypesNothing) {
 }
 
 TEST_F(DeliveryTest, DesignerWithoutColumnsDoesNotDivideByZero) {
+    program.Designer.emplace();
     program.State.DesignOn = kTrue;
     program.State.CustomColumns = 0;
     Caption(7, "q");
     ClickIndex(7);
-    EXPECT_EQ(program.Designer.lblRow.Caption(), "8");
-    EXPECT_EQ(program.Designer.lblColumn.Caption(), "1");
+    EXPECT_EQ(program.Designer->lblRow.Caption(), "8");
+    EXPECT_EQ(program.Designer->lblColumn.Caption(), "1");
 }
 
 TEST_F(DeliveryTest, NoConnectedApplicationShowsTheMessageAndChangesNothing) {

@@ -35,10 +35,13 @@ std::string Describe(const ParsedKeyString& parsed) {
         if (stroke.Held.Shift) text += "S-";
         if (stroke.Held.Ctrl) text += "C-";
         if (stroke.Held.Alt) text += "A-";
-        if (const auto* c = std::get_if<char32_t>(&stroke.Key))
+        if (const auto* c = std::get_if<char32_t>(&stroke.Key)) {
             text += Utf8(*c);
-        else
-            text += "<" + std::string(KeyName(std::get<NamedKey>(stroke.Key))) + ">";
+        } else {
+            text += '<';
+            text += KeyName(std::get<NamedKey>(stroke.Key));
+            text += '>';
+        }
     }
     return text;
 }

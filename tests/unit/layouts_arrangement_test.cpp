@@ -3,7 +3,7 @@
 
 #include "layouts/arrangement.h"
 #include "layouts/catalogue.h"
-#include "platform/codepage.h"
+#include "platform/text.h"
 #include "program_fixture.h"
 
 namespace quovel::testing {

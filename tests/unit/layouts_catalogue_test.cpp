@@ -34,7 +34,7 @@ std::vector<std::string> FullByRule() {
     want[92] = "&&";
     const char* wide[] = {"Enter", "BkSp", "Tab", "Del", "Esc"};
     for (int k = 94; k <= 98; ++k) want[k] = wide[k - 94];
-    for (int k = 99; k <= 110; ++k) want[k] = "F" + std::to_string(k - 98);
+    for (int k = 99; k <= 110; ++k) want[k] = std::string("F").append(std::to_string(k - 98));
     for (int k = 111; k <= 120; ++k) want[k] = Cell(names, k - 110);
     return want;
 }
@@ -88,7 +88,7 @@ TEST_F(LayoutsTest, QwertyKeyboardFollowsTheKeyIndexMapAndItsGapsKeepKeyZerosOld
     want[71] = ":";
     want[72] = Char(34);
     fill(73, "<>?");
-    for (int k = 99; k <= 110; ++k) want[k] = "F" + std::to_string(k - 98);
+    for (int k = 99; k <= 110; ++k) want[k] = std::string("F").append(std::to_string(k - 98));
     const std::string names = "Up   Down RightLeft Home End  PgUp PgDn Ins  BreakDel  ";
     for (int k = 111; k <= 121; ++k) want[k] = Cell(names, k - 110);
 

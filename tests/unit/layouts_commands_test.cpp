@@ -1,7 +1,7 @@
 #include <string>
 
 #include "layouts/catalogue.h"
-#include "platform/codepage.h"
+#include "platform/text.h"
 #include "program_fixture.h"
 
 namespace quovel::testing {

@@ -64,6 +64,7 @@ class RawTitleWindows final : public WindowSystem {
     }
     void SetActiveWindow(WindowHandle window) override { m_inner.SetActiveWindow(window); }
     bool MouseButtonDown(MouseButton button) override { return m_inner.MouseButtonDown(button); }
+    bool IsOwnWindow(WindowHandle window) override { return m_inner.IsOwnWindow(window); }
     Point CursorPos() override { return m_inner.CursorPos(); }
     std::map<WindowHandle, std::string> RawTitles;
 
@@ -133,7 +134,8 @@ class FakeProgram {
     FakePlatform fake;
     WatchingSender sender{fake.Keys, fake.Windows};
     RawTitleWindows windows{fake.Windows};
-    Services services{fake.Forms, windows, sender, fake.Files, fake.Time, fake.Instance};
+    Services services{fake.Forms,    windows,   sender,        fake.Files,       fake.Time,
+                      fake.Instance, fake.Clip, fake.Programs, fake.Directories, fake.Web};
     Program program{services};
 };
 

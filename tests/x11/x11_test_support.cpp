@@ -52,7 +52,7 @@ void X11Test::SetUp() {
     m_events = std::make_unique<X11WindowEvents>(*m_connection);
     m_probe = XOpenDisplay(nullptr);
     ASSERT_NE(m_probe, nullptr);
-    m_haveWm = m_connection->WindowManager() != 0;
+    m_haveWm = m_connection->Ewmh().WindowManager() != 0;
     if (m_haveWm) {
         EXPECT_TRUE(WindowManagerCaughtUp());
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_ewmh.h"
 #include "platform/x11/x11_keystroke_sender.h"
 #include "platform/x11/x11_window_events.h"
 #include "platform/x11/x11_window_system.h"

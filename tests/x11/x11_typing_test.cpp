@@ -1,10 +1,11 @@
 // Typing through XTest into real X clients: our own key-logging target and an xterm.
+#include "platform/text.h"
 #include "x11_test_support.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
-#include <thread>
+#include <memory>
 
 namespace quovel::testing {
 namespace {
@@ -16,11 +17,7 @@ unsigned long Sym(char32_t c) {
 }
 
 std::string Utf8(char32_t c) {
-    if (c < 0x80) return std::string(1, static_cast<char>(c));
-    if (c < 0x800)
-        return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (c & 0x3F))};
+    return EncodeUtf8(c);
 }
 
 // More distinct characters off the keymap than there are spare keycodes, some repeated.
@@ -61,6 +58,8 @@ class Typing : public X11Test {
     }
 
     Window m_target = 0;
+    // The time by which a sender of the test's own tells how long a keycode has been idle.
+    std::chrono::steady_clock::time_point m_now = std::chrono::steady_clock::now();
 };
 
 TEST_F(Typing, TypesCharactersOnAndOffTheKeymap) {
@@ -142,17 +141,20 @@ TEST_F(Typing, TheFormThatDoesNotWaitTypesToo) {
                           "End arrives"));
 }
 
-// Each character a string of its own, clicked about 25 ms apart: many more distinct ones
-// than there are spare keycodes, so keycodes carry a new keysym while the target may still
-// be reading the previous ones.
-template <typename Arrived>
-void SendApart(KeystrokeSender& keys, std::u32string_view text, Arrived arrived,
-               std::chrono::milliseconds gap = 25ms) {
+// Each character a click of its own, the next one sent once the target has the previous
+// one: many more distinct characters than there are spare keycodes, so that every keycode
+// carries a new keysym again and again from one call of the sender to the next. (Sent
+// without waiting, a plain Xlib client such as the key-logging target now and then reads
+// a freshly mapped keycode as NoSymbol: its library drops a keymap change that arrives
+// while it is fetching the previous one.)
+template <typename ArrivedCount>
+void ClickEach(KeystrokeSender& keys, std::u32string_view text, ArrivedCount arrived) {
+    std::size_t before = arrived();
     for (char32_t c : text) {
-        EXPECT_TRUE(keys.SendKeys(Utf8(c), SendMode::WaitUntilProcessed));
-        std::this_thread::sleep_for(gap);
+        ASSERT_TRUE(keys.SendKeys(Utf8(c), SendMode::WaitUntilProcessed));
+        ASSERT_TRUE(WaitUntil([&] { return arrived() > before; }, 5s, "the character arrived"));
+        before = arrived();
     }
-    EXPECT_TRUE(WaitUntil(arrived, 10s, "the whole burst arrived"));
 }
 
 // Counts the keyboard map changes the server announces to a client of its own.
@@ -190,32 +192,35 @@ class KeymapChanges {
 TEST_F(Typing, ABurstOfDistinctCharactersOffTheKeymapArrivesIntact) {
     const std::u32string upper = UpperAnsi();
     const auto want = Expect(upper);
-    SendApart(*m_keys, upper, [&] { return LoggedKeys(m_target).size() >= want.size(); });
+    ClickEach(*m_keys, upper, [&] { return LoggedKeys(m_target).size(); });
     EXPECT_EQ(LoggedKeys(m_target), want);
 }
 
 // Each keymap change makes every X client reread the map and the window manager regrab its
-// keys; under a stream of them the clicks on the keyboard itself arrived late.
+// keys; under a stream of them the clicks on the keyboard itself arrived late. The sender
+// tells idle time by a clock the test moves on, so that long pauses take no time.
 TEST_F(Typing, ACharacterOffTheKeymapCostsOneKeymapChangeAtMost) {
+    m_keys = std::make_unique<X11KeystrokeSender>(*m_connection, [this] { return m_now; });
     KeymapChanges changes;
     EXPECT_EQ(Type("é", 1), Expect(U"é"));
     const int one = changes.Count();  // the server may announce one change in parts
     ASSERT_GT(one, 0);
     EXPECT_EQ(Type("éé", 2), Expect(U"éé"));
     EXPECT_EQ(changes.Count(), one) << "typed again at once";
-    std::this_thread::sleep_for(1200ms);
+    m_now += 1h;
     EXPECT_EQ(Type("é", 1), Expect(U"é"));
-    EXPECT_EQ(changes.Count(), one) << "typed again after a pause";
+    EXPECT_EQ(changes.Count(), one) << "typed again after an hour";
 
-    // Spaced so that each spare keycode has been idle for over a second when it is taken
-    // again: it is mapped anew once, never given back in between.
+    // Each spare keycode has been idle for over a second when it is taken again: it is
+    // mapped anew once, never given back in between.
     std::u32string burst;
     for (char32_t c : UpperAnsi())
         if (c != U'é' && burst.size() < 40 && XKeysymToKeycode(changes.Dpy(), Sym(c)) == 0)
             burst += c;
-    const std::size_t before = LoggedKeys(m_target).size();
-    SendApart(
-        *m_keys, burst, [&] { return LoggedKeys(m_target).size() >= before + burst.size(); }, 75ms);
+    for (char32_t c : burst) {
+        m_now += 1100ms;
+        EXPECT_EQ(Type(Utf8(c), 1), Expect(std::u32string(1, c)));
+    }
     EXPECT_EQ(changes.Count(), one * static_cast<int>(1 + burst.size()));
 
     // Leaving, the sender gives every spare keycode back.
@@ -232,7 +237,7 @@ TEST_F(XtermTyping, ABurstOfDistinctCharactersOffTheKeymapArrivesIntact) {
     ASSERT_TRUE(m_windows->ActivateByTitle("Burst sink", ActivationWait::None));
     std::string want;
     for (char32_t c : UpperAnsi()) want += Utf8(c);
-    SendApart(*m_keys, UpperAnsi(), [&] { return SinkBytes(term).size() >= want.size(); });
+    ClickEach(*m_keys, UpperAnsi(), [&] { return SinkBytes(term).size(); });
     EXPECT_EQ(SinkBytes(term), want);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/keystring.h"
+#include "platform/text.h"
 
 namespace quovel {
 
@@ -155,7 +156,7 @@ void FakeToolkit::SetFocus(Control& control) {
 
 std::string FakeWindowSystem::WindowTitle(WindowHandle window) {
     for (const FakeWindow& w : Windows)
-        if (w.Handle == window && window != 0) return w.Title.substr(0, 253);
+        if (w.Handle == window && window != 0) return TitleCut(w.Title);
     return "";
 }
 
@@ -165,8 +166,9 @@ bool FakeWindowSystem::IsDesktopWindow(WindowHandle window) {
     return false;
 }
 
-bool FakeWindowSystem::ActivateByTitle(std::string_view title, ActivationWait) {
+bool FakeWindowSystem::ActivateByTitle(std::string_view title, ActivationWait wait) {
     ++Activations;
+    ActivationWaits.push_back(wait);
     Log.push_back("activate:" + std::string(title));
     if (Activations == FailActivationNumber || title.empty()) return false;
     for (const FakeWindow& w : Windows) {
@@ -191,6 +193,14 @@ bool FakeWindowSystem::MouseButtonDown(MouseButton button) {
     return button == MouseButton::Left    ? LeftDown
            : button == MouseButton::Right ? RightDown
                                           : false;
+}
+
+bool FakeWindowSystem::IsOwnWindow(WindowHandle window) {
+    if (window == 0) return false;
+    if (OwnWindows.contains(window)) return true;
+    if (!Toolkit) return false;
+    return std::any_of(Toolkit->Handles.begin(), Toolkit->Handles.end(),
+                       [window](const auto& form) { return form.second == window; });
 }
 
 void FakeWindowSystem::AddWindow(WindowHandle handle, std::string title, bool desktop) {
@@ -222,15 +232,107 @@ void FakeClock::Pause(int milliseconds) {
 
 std::optional<std::string> FakeFileStore::Read(const std::string& path, std::size_t maxBytes) {
     const auto found = Files.find(path);
-    if (found == Files.end()) return std::nullopt;
+    if (found == Files.end() || Unreadable.contains(path)) {
+        Fail();
+        return std::nullopt;
+    }
     return found->second.substr(0, maxBytes);
 }
 
 bool FakeFileStore::WriteAtomically(const std::string& path, std::string_view bytes) {
     ++Writes;
-    if (FailWrites) return false;
+    WriteLog.push_back(path);
+    if (FailWrites || Unwritable.contains(path)) return Fail();
     Files[path] = std::string(bytes);
     return true;
+}
+
+bool FakeFileStore::Delete(const std::string& path) {
+    return Files.erase(path) != 0 || Fail();
+}
+
+bool FakeFileStore::Rename(const std::string& from, const std::string& to) {
+    const auto found = Files.find(from);
+    if (found == Files.end() || Unwritable.contains(to)) return Fail();
+    std::string bytes = std::move(found->second);
+    Files.erase(found);
+    Files[to] = std::move(bytes);
+    Unreadable.erase(from);
+    return true;
+}
+
+std::optional<std::string> FakeSession::FindDataFile(std::string_view name) {
+    const auto found = DataFiles.find(name);
+    if (found == DataFiles.end()) return std::nullopt;
+    return found->second;
+}
+
+bool FakeClipboard::SetText(std::string_view text) {
+    ++Sets;
+    if (Fail) return false;
+    Text = std::string(text);
+    return true;
+}
+
+StartResult FakeProgramStarter::StartProgram(const std::string& path) {
+    const auto failure = Failures.find(path);
+    if (failure != Failures.end()) return {false, failure->second};
+    Started.push_back(path);
+    return {true, ""};
+}
+
+namespace {
+
+// Shell-style name matching with "*" and "?", as far as the file lists use it.
+bool Matches(std::string_view name, std::string_view pattern) {
+    if (pattern.empty()) return name.empty();
+    if (pattern.front() == '*')
+        for (std::size_t skip = 0; skip <= name.size(); ++skip)
+            if (Matches(name.substr(skip), pattern.substr(1))) return true;
+    if (name.empty()) return false;
+    if (pattern.front() != '?' && pattern.front() != name.front()) return false;
+    return Matches(name.substr(1), pattern.substr(1));
+}
+
+}  // namespace
+
+std::vector<std::string> FakeDirectoryLister::Folders(const std::string& path) {
+    const auto found = FoldersOf.find(path);
+    return found == FoldersOf.end() ? std::vector<std::string>{} : found->second;
+}
+
+std::vector<std::string> FakeDirectoryLister::Programs(const std::string& path,
+                                                       const std::string& pattern) {
+    Listed.push_back(path);
+    std::vector<std::string> programs;
+    const auto found = ProgramsOf.find(path);
+    if (found == ProgramsOf.end()) return programs;
+    for (const std::string& name : found->second)
+        if (Matches(name, pattern)) programs.push_back(name);
+    return programs;
+}
+
+void FakeDirectoryLister::AddFolder(const std::string& path, std::vector<std::string> programs) {
+    std::sort(programs.begin(), programs.end());
+    ProgramsOf[path] = std::move(programs);
+    FoldersOf.try_emplace(path);
+    if (path == "/") return;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    if (!FoldersOf.contains(parent)) AddFolder(parent);
+    std::vector<std::string>& siblings = FoldersOf[parent];
+    if (std::find(siblings.begin(), siblings.end(), name) == siblings.end()) {
+        siblings.push_back(name);
+        std::sort(siblings.begin(), siblings.end());
+    }
+}
+
+StartResult FakeWebPageOpener::OpenWebPage(const std::string& address,
+                                           const std::string& document) {
+    if (!Failure.empty()) return {false, Failure};
+    Log.push_back({address, document});
+    return {true, ""};
 }
 
 }  // namespace quovel

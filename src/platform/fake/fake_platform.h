@@ -2,10 +2,12 @@
 // In-memory platform for tests: records what the program showed, sent and activated, and
 // lets a test script answers and inject failures. No display, no files on disk.
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,10 @@ class FakeToolkit final : public Toolkit {
     MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                          MsgIcon icon) override;
     void ProcessEvents() override;
-    void EndProgram() override { Ended = true; }
+    void EndProgram(int exitStatus) override {
+        Ended = true;
+        ExitStatus = exitStatus;
+    }
     ScreenInfo Screen() override { return ScreenSize; }
     void LoadForm(FormModel& form) override;
     void UnloadForm(FormModel& form) override;
@@ -63,6 +68,7 @@ class FakeToolkit final : public Toolkit {
     std::deque<std::function<void()>> PendingEvents;
     int ProcessEventsCalls = 0;
     bool Ended = false;
+    int ExitStatus = EXIT_SUCCESS;
     int Refreshes = 0;
     // The window of every loaded form: the first form loaded gets 0x1000, the next 0x1001
     // and so on. A test may change one, as when a window is re-created; a form that is not
@@ -105,16 +111,23 @@ class FakeWindowSystem final : public WindowSystem {
     bool ActivateByTitle(std::string_view title, ActivationWait wait) override;
     void SetActiveWindow(WindowHandle window) override;
     bool MouseButtonDown(MouseButton button) override;
+    // The windows of the forms the toolkit has loaded, and those in OwnWindows.
+    bool IsOwnWindow(WindowHandle window) override;
     Point CursorPos() override { return Cursor; }
 
     void AddWindow(WindowHandle handle, std::string title, bool desktop = false);
     void CloseWindow(WindowHandle handle);
 
     std::vector<FakeWindow> Windows;
+    // The program's own windows that are no form, such as message boxes.
+    std::set<WindowHandle> OwnWindows;
+    const FakeToolkit* Toolkit = nullptr;
     WindowHandle Foreground = 0;
     Point Cursor;
     // Calls, in order: "activate:<title>", "setactive:<handle>".
     std::vector<std::string> Log;
+    // The wait of each activation by title, in order.
+    std::vector<ActivationWait> ActivationWaits;
     // Fails the n-th (1-based) activation by title; 0 never.
     int FailActivationNumber = 0;
     int Activations = 0;
@@ -142,11 +155,26 @@ class FakeFileStore final : public FileStore {
     bool Exists(const std::string& path) override { return Files.count(path) != 0; }
     std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) override;
     bool WriteAtomically(const std::string& path, std::string_view bytes) override;
-    bool Delete(const std::string& path) override { return Files.erase(path) != 0; }
+    bool Delete(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    std::string LastFailure() override { return m_lastFailure; }
 
     std::map<std::string, std::string> Files;
     bool FailWrites = false;
+    // Files that exist but cannot be read, and paths a write to fails (a read-only
+    // directory, a full disk); each failure is described by FailureText.
+    std::set<std::string> Unreadable, Unwritable;
+    std::string FailureText = "Permission denied";
     int Writes = 0;
+    // The paths written, in order.
+    std::vector<std::string> WriteLog;
+
+  private:
+    bool Fail() {
+        m_lastFailure = FailureText;
+        return false;
+    }
+    std::string m_lastFailure;
 };
 
 class FakeClock final : public Clock {
@@ -166,15 +194,64 @@ class FakeSession final : public Session {
     bool AnotherInstanceRunning() override { return OtherInstance; }
     std::optional<std::string> SettingsDirectory() override { return SettingsDir; }
     std::string DataDirectory() override { return DataDir; }
+    std::optional<std::string> FindDataFile(std::string_view name) override;
 
     bool OtherInstance = false;
+    // The shipped files found, by name: their paths.
+    std::map<std::string, std::string, std::less<>> DataFiles;
     std::optional<std::string> SettingsDir = std::string("/home/user/.config/quovel/");
     std::string DataDir = "/home/user/.local/share/quovel/";
 };
 
+class FakeClipboard final : public Clipboard {
+  public:
+    bool SetText(std::string_view text) override;
+    std::optional<std::string> Text;  // nothing put there yet
+    int Sets = 0;
+    bool Fail = false;
+};
+
+class FakeProgramStarter final : public ProgramStarter {
+  public:
+    StartResult StartProgram(const std::string& path) override;
+    std::vector<std::string> Started;
+    // Paths that fail to start, with the reason given.
+    std::map<std::string, std::string> Failures;
+};
+
+// A file system of folders and programs, each folder known by its path.
+class FakeDirectoryLister final : public DirectoryLister {
+  public:
+    std::string CurrentDirectory() override { return Current; }
+    std::string ProgramPattern() override { return Pattern; }
+    std::vector<std::string> Folders(const std::string& path) override;
+    std::vector<std::string> Programs(const std::string& path, const std::string& pattern) override;
+
+    // Adds a folder and every folder above it; programs are file names in it.
+    void AddFolder(const std::string& path, std::vector<std::string> programs = {});
+
+    std::string Current = "/home/user";
+    std::string Pattern = "*";
+    std::map<std::string, std::vector<std::string>> FoldersOf, ProgramsOf;
+    std::vector<std::string> Listed;  // paths whose programs were asked for, in order
+};
+
+class FakeWebPageOpener final : public WebPageOpener {
+  public:
+    StartResult OpenWebPage(const std::string& address, const std::string& document) override;
+    struct Opened {
+        std::string Address, Document;
+    };
+    std::vector<Opened> Log;
+    std::string Failure;  // non-empty: every opening fails with this reason
+};
+
 // All fakes together, as the Services bundle a Program takes.
 struct FakePlatform {
-    FakePlatform() { Forms.LinkedClock = &Time; }
+    FakePlatform() {
+        Windows.Toolkit = &Forms;
+        Forms.LinkedClock = &Time;
+    }
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
 
@@ -184,7 +261,11 @@ struct FakePlatform {
     FakeFileStore Files;
     FakeClock Time;
     FakeSession Instance;
-    Services Bundle{Forms, Windows, Keys, Files, Time, Instance};
+    FakeClipboard Clip;
+    FakeProgramStarter Programs;
+    FakeDirectoryLister Directories;
+    FakeWebPageOpener Web;
+    Services Bundle{Forms, Windows, Keys, Files, Time, Instance, Clip, Programs, Directories, Web};
 };
 
 }  // namespace quovel

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,9 @@ namespace quovel {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// The temporary file of a write: hidden, the file's own name, a dot and six random letters
+// or digits (mkstemp's).
+constexpr std::size_t kTemporarySuffix = 6;
 
 class Descriptor {
   public:
@@ -68,12 +73,37 @@ std::string ThroughLinks(const std::string& path) {
     return resolved ? std::string(resolved.get()) : path;
 }
 
+std::string TemporaryPattern(const std::string& directory, const std::string& name) {
+    return directory + "/." + name + "." + std::string(kTemporarySuffix, 'X');
+}
+
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() < 3 + kTemporarySuffix || name.front() != '.') return false;
+    const std::size_t dot = name.size() - kTemporarySuffix - 1;
+    if (name[dot] != '.' || dot < 2) return false;
+    for (const char c : name.substr(dot + 1)) {
+        const bool letterOrDigit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
+
 void SyncDirectory(const std::string& directory) {
     Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Valid()) (void)::fsync(fd.Get());
 }
 
 }  // namespace
+
+bool PosixFileStore::Failed() {
+    return Failed(errno);
+}
+
+bool PosixFileStore::Failed(int error) {
+    m_lastFailure = std::strerror(error);
+    return false;
+}
 
 bool PosixFileStore::Exists(const std::string& path) {
     struct stat status {};
@@ -82,9 +112,19 @@ bool PosixFileStore::Exists(const std::string& path) {
 
 std::optional<std::string> PosixFileStore::Read(const std::string& path, std::size_t maxBytes) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.Valid()) return std::nullopt;
+    if (!fd.Valid()) {
+        Failed();
+        return std::nullopt;
+    }
     struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (::fstat(fd.Get(), &status) != 0) {
+        Failed();
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        Failed(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+        return std::nullopt;
+    }
 
     std::string contents;
     while (contents.size() < maxBytes) {
@@ -96,7 +136,10 @@ std::optional<std::string> PosixFileStore::Read(const std::string& path, std::si
             contents.resize(before);
             continue;
         }
-        if (got < 0) return std::nullopt;
+        if (got < 0) {
+            Failed();
+            return std::nullopt;
+        }
         contents.resize(before + static_cast<std::size_t>(got));
         if (got == 0) break;
     }
@@ -105,29 +148,68 @@ std::optional<std::string> PosixFileStore::Read(const std::string& path, std::si
 
 bool PosixFileStore::WriteAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = ThroughLinks(path);
+    // Only a regular file is ever replaced: renaming over a device, a pipe or a socket that
+    // the path names (or links to) would put a text file in the place of a system object.
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) return Failed(EEXIST);
+
     const std::string directory = DirectoryOf(target);
-    std::string pattern = directory + "/." + NameOf(target) + ".XXXXXX";
+    std::string pattern = TemporaryPattern(directory, NameOf(target));
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
 
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.Valid()) return false;
-    // A new file is private to the user; an existing one keeps the mode it was given.
-    struct stat old {};
+    if (!fd.Valid()) return Failed();
+    // A new file is private to the user; an existing one keeps the mode it was given, but
+    // its owner can always read and write it: a file nobody may read would come back as
+    // unreadable at every start.
     bool written = true;
-    if (::stat(target.c_str(), &old) == 0) written = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
-    written = written && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-    written = fd.Close() && written;
-    if (written && ::rename(temporary.data(), target.c_str()) == 0) {
+    int error = 0;
+    const auto step = [&](bool ok) {
+        if (!ok && error == 0) error = errno;
+        written = written && ok;
+    };
+    if (exists) step(::fchmod(fd.Get(), (old.st_mode & 07777) | S_IRUSR | S_IWUSR) == 0);
+    if (written) step(WriteAll(fd.Get(), bytes));
+    if (written) step(::fsync(fd.Get()) == 0);
+    step(fd.Close());
+    if (written) step(::rename(temporary.data(), target.c_str()) == 0);
+    if (written) {
         SyncDirectory(directory);
         return true;
     }
     ::unlink(temporary.data());
-    return false;
+    return Failed(error != 0 ? error : EIO);
 }
 
 bool PosixFileStore::Delete(const std::string& path) {
-    return ::unlink(path.c_str()) == 0;
+    return ::unlink(path.c_str()) == 0 || Failed();
+}
+
+bool PosixFileStore::Rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return Failed();
+    SyncDirectory(DirectoryOf(to));
+    return true;
+}
+
+void RemoveStaleTemporaries(const std::string& directory) {
+    struct Closer {
+        void operator()(DIR* d) const { ::closedir(d); }
+    };
+    const std::unique_ptr<DIR, Closer> listing(::opendir(directory.c_str()));
+    if (!listing) return;
+    const int fd = ::dirfd(listing.get());
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        if (!IsTemporaryName(entry->d_name)) continue;
+        struct stat status {};
+        // Never through a link, and only the user's own files.
+        if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            stale.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : stale) (void)::unlinkat(fd, name.c_str(), 0);
 }
 
 }  // namespace quovel

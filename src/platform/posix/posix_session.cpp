@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix/data_directories.h"
+#include "platform/posix/posix_files.h"
+
 namespace quovel {
 namespace {
 
@@ -83,40 +86,77 @@ int OpenLockFile(const std::string& directory) {
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
+std::optional<std::string> SettingsDirectoryPath() {
+    return ProgramDirectoryPath("XDG_CONFIG_HOME", "/.config");
+}
+
+enum class Lock { Won, Held, Unavailable };
+
+Lock TryLock(int fd) {
+    if (fd < 0) return Lock::Unavailable;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::Won;
+        if (errno != EINTR) return errno == EWOULDBLOCK ? Lock::Held : Lock::Unavailable;
+    }
+}
+
+bool SameFile(int a, int b) {
+    struct stat first {
+    }, second{};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+void Close(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
 }  // namespace
 
 PosixSession::~PosixSession() {
-    if (m_lockDescriptor >= 0) ::close(m_lockDescriptor);
+    Close(m_sessionLock);
+    Close(m_settingsLock);
 }
 
 bool PosixSession::AnotherInstanceRunning() {
-    if (m_lockDescriptor >= 0) return false;
-    int fd = -1;
+    if (m_locked) return false;
+    int session = -1;
     const std::optional<std::string> runtime = AbsolutePathVariable("XDG_RUNTIME_DIR");
-    if (runtime && IsDirectory(*runtime)) fd = OpenLockFile(*runtime);
-    if (fd < 0) {
+    if (runtime && IsDirectory(*runtime)) session = OpenLockFile(*runtime);
+    if (session < 0) {
         if (const std::optional<std::string> own = PrivateDirectory(m_privateRoot))
-            fd = OpenLockFile(*own);
+            session = OpenLockFile(*own);
     }
+    int settings = -1;
+    const std::optional<std::string> directory = SettingsDirectoryPath();
+    if (directory && MakeDirectories(*directory)) settings = OpenLockFile(*directory);
+    if (session >= 0 && settings >= 0 && SameFile(session, settings)) Close(settings);
+
     // Without any place for a lock the keyboard still runs: refusing would leave the user
     // with no keyboard at all.
-    if (fd < 0) return false;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            m_lockDescriptor = fd;
-            return false;
-        }
-        if (errno == EINTR) continue;
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return held;
+    bool held = false;
+    for (int* fd : {&session, &settings}) {
+        const Lock lock = TryLock(*fd);
+        held = held || lock == Lock::Held;
+        if (lock == Lock::Unavailable) Close(*fd);
     }
+    if (held) {
+        Close(session);
+        Close(settings);
+        return true;
+    }
+    m_sessionLock = session;
+    m_settingsLock = settings;
+    if (settings >= 0) m_lockedSettings = *directory;
+    m_locked = true;
+    return false;
 }
 
 std::optional<std::string> PosixSession::SettingsDirectory() {
-    const std::optional<std::string> directory =
-        ProgramDirectoryPath("XDG_CONFIG_HOME", "/.config");
+    const std::optional<std::string> directory = SettingsDirectoryPath();
     if (!directory || !MakeDirectories(*directory)) return std::nullopt;
+    if (m_settingsLock >= 0 && *directory == m_lockedSettings) RemoveStaleTemporaries(*directory);
     return *directory + "/";
 }
 
@@ -129,6 +169,10 @@ std::string PosixSession::DataDirectory() {
     }
     if (const std::optional<std::string> own = PrivateDirectory(m_privateRoot)) return *own + "/";
     return "";
+}
+
+std::optional<std::string> PosixSession::FindDataFile(std::string_view name) {
+    return quovel::FindDataFile(DataDirectories(BuiltInDataSearchPlaces()), name);
 }
 
 }  // namespace quovel

@@ -1,7 +1,9 @@
 #pragma once
 // The program's directories under the XDG base directories, and the single-instance lock:
-// an exclusive lock on a file in the user's runtime directory, held while the process lives.
-// The kernel drops it when the process ends, however it ends, so a crash cannot leave it.
+// exclusive locks on a file in the user's runtime directory (one copy per session) and on
+// one in the settings directory (one copy per settings file, whatever the runtime directory
+// says), held while the process lives. The kernel drops them when the process ends,
+// however it ends, so a crash cannot leave them.
 
 #include <optional>
 #include <string>
@@ -22,15 +24,20 @@ class PosixSession final : public Session {
     PosixSession& operator=(const PosixSession&) = delete;
 
     bool AnotherInstanceRunning() override;
-    // $XDG_CONFIG_HOME/quovel/, else ~/.config/quovel/; created when missing.
+    // $XDG_CONFIG_HOME/quovel/, else ~/.config/quovel/; created when missing. Once this
+    // copy holds the lock there, temporary files that a killed copy left are removed.
     std::optional<std::string> SettingsDirectory() override;
     // $XDG_DATA_HOME/quovel/, else ~/.local/share/quovel/; created when missing.
     std::string DataDirectory() override;
+    // Searched as DataDirectories says, from the user's data directory to the build tree.
+    std::optional<std::string> FindDataFile(std::string_view name) override;
 
   private:
     std::string m_privateRoot = "/tmp";
-    int m_lockDescriptor = -1;
-    std::optional<bool> m_otherInstance;
+    bool m_locked = false;
+    int m_sessionLock = -1;
+    int m_settingsLock = -1;
+    std::string m_lockedSettings;  // the settings directory whose lock this copy holds
 };
 
 }  // namespace quovel

@@ -2,8 +2,7 @@
 
 #include <time.h>
 
-#include <chrono>
-#include <thread>
+#include <cerrno>
 
 namespace quovel {
 
@@ -16,7 +15,18 @@ double SystemClock::SecondsSinceMidnight() {
 }
 
 void SystemClock::Pause(int milliseconds) {
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds <= 0) return;
+    timespec until{};
+    ::clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += milliseconds / 1000;
+    until.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        ++until.tv_sec;
+        until.tv_nsec -= 1000000000L;
+    }
+    // An absolute deadline: resuming after a signal waits only for what is left.
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 }  // namespace quovel

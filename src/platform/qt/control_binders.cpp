@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "platform/qt/accessibility.h"
+#include "platform/qt/button_grid.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
 
@@ -738,12 +739,39 @@ ArrayBinder::ArrayBinder(QtToolkit& toolkit, FormWindow& window, ControlArray& a
 
 ArrayBinder::~ArrayBinder() {
     if (m_array) m_array->SetObserver(nullptr);
+    DropGrid();
+}
+
+void ArrayBinder::ModelGone() {
+    m_array = nullptr;
+    if (m_grid) m_grid->Forget();
+}
+
+void ArrayBinder::DropGrid() {
+    if (!m_grid) return;
+    m_grid->Forget();
+    m_grid->hide();
+    // The grid may be the widget whose event is running now.
+    m_grid->deleteLater();
+    m_grid = nullptr;
 }
 
 void ArrayBinder::Render() {
     if (!m_array) return;
     (void)m_array->TakeChanges();
     const auto count = static_cast<std::size_t>(m_array->UpperBound());
+    const bool asGrid = m_array->Kind() == ControlKind::CommandButton &&
+                        count > static_cast<std::size_t>(ButtonGrid::kLargestArrayOfWidgets);
+    if (asGrid) {
+        if (!m_grid) {
+            m_elements.clear();
+            m_grid = new ButtonGrid(m_toolkit, *this, *m_array, m_window.Area());
+            m_window.RaiseSingleControls();
+        }
+        m_grid->Sync();
+        return;
+    }
+    DropGrid();
     if (m_elements.size() > count) m_elements.resize(count);
     m_elements.resize(count);
     const bool tracksPointer = static_cast<bool>(m_array->OnMouseMove);

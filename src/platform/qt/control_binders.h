@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/qt/button_grid.h"
 #include "platform/qt/qt_toolkit.h"
 
 class QAction;
@@ -46,19 +47,26 @@ class ControlBinder : public Renderer {
     bool m_rendered = false;
 };
 
-// The elements of a control array, each rendered by the binder of the array's kind.
+// The elements of a control array, each rendered by the binder of the array's kind; a
+// large array of command buttons is drawn in one widget instead (ButtonGrid).
 class ArrayBinder final : public Renderer {
   public:
     ArrayBinder(QtToolkit& toolkit, FormWindow& window, ControlArray& array);
     ~ArrayBinder() override;
     void Render() override;
-    void ModelGone() override { m_array = nullptr; }
+    void ModelGone() override;
+    // The widget of an element; null for one drawn in the grid.
     QWidget* WidgetOf(int index) const;
+    // The widget drawing the whole array, while it is drawn as one.
+    ButtonGrid* Grid() const { return m_grid; }
 
   private:
+    void DropGrid();
+
     FormWindow& m_window;
     ControlArray* m_array;
     std::vector<std::unique_ptr<ControlBinder>> m_elements;
+    QPointer<ButtonGrid> m_grid;
 };
 
 // One menu item as an action of the menu bar or of a submenu.

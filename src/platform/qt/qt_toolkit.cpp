@@ -69,7 +69,7 @@ class KeyboardMessageBox final : public QMessageBox {
 }  // namespace
 
 Renderer::~Renderer() {
-    if (m_queued) m_toolkit.Unqueue(*this);
+    m_toolkit.Forget(*this);
 }
 
 void Renderer::ModelChanged() {
@@ -97,20 +97,28 @@ void QtToolkit::Unqueue(Renderer& renderer) {
     std::erase(m_pending, &renderer);
 }
 
+void QtToolkit::Forget(Renderer& renderer) {
+    Unqueue(renderer);
+    // A renderer may destroy others of the same round (an array drawn in one widget drops
+    // the binders of its elements): those are skipped.
+    if (m_rendering)
+        std::replace(m_round.begin(), m_round.end(), &renderer, static_cast<Renderer*>(nullptr));
+}
+
 void QtToolkit::RenderPending() {
     if (m_rendering || m_ended) return;
     m_rendering = true;
     // Rendering reads the model only, but a widget may report back (a list's selection);
     // such reports queue again and are rendered in the next round.
     while (!m_pending.empty()) {
-        std::vector<Renderer*> round;
-        round.swap(m_pending);
-        for (Renderer* renderer : round) renderer->m_queued = false;
-        for (std::size_t i = 0; i < round.size(); ++i) {
-            Renderer* renderer = round[i];
+        m_round.swap(m_pending);
+        for (Renderer* renderer : m_round) renderer->m_queued = false;
+        for (std::size_t i = 0; i < m_round.size(); ++i) {
+            Renderer* renderer = m_round[i];
             if (!renderer) continue;
             renderer->Render();
         }
+        m_round.clear();
     }
     m_rendering = false;
 }
@@ -192,14 +200,15 @@ void QtToolkit::OutermostHandlerDone() {
     for (const auto& [form, window] : m_windows) window->ReleasePainting();
 }
 
-void QtToolkit::EndProgram() {
+void QtToolkit::EndProgram(int exitStatus) {
     if (m_ended) return;
     m_ended = true;
+    m_exitStatus = exitStatus;
     for (const auto& [form, window] : m_windows) window->StopTimers();
     for (const QPointer<QMessageBox>& box : m_openBoxes)
         if (box) box->done(QMessageBox::No);
     for (const auto& [form, window] : m_windows) window->hide();
-    QCoreApplication::exit(m_exitCode);
+    QCoreApplication::exit(exitStatus);
 }
 
 ScreenInfo QtToolkit::Screen() {

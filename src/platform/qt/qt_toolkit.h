@@ -66,9 +66,11 @@ class QtToolkit final : public Toolkit {
     void RenderPending();
     void Queue(Renderer& renderer);
     void Unqueue(Renderer& renderer);
+    // The renderer goes away: not queued, and not rendered in the round under way.
+    void Forget(Renderer& renderer);
 
     bool Ended() const { return m_ended; }
-    int ExitCode() const { return m_exitCode; }
+    int ExitStatus() const { return m_exitStatus; }
     bool BoxOpen() const { return !m_openBoxes.empty(); }
     WindowEvents* Events() const { return m_events; }
 
@@ -82,7 +84,7 @@ class QtToolkit final : public Toolkit {
     MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                          MsgIcon icon) override;
     void ProcessEvents() override;
-    void EndProgram() override;
+    void EndProgram(int exitStatus) override;
     ScreenInfo Screen() override;
     void LoadForm(FormModel& form) override;
     void UnloadForm(FormModel& form) override;
@@ -102,10 +104,11 @@ class QtToolkit final : public Toolkit {
     std::map<const FormModel*, std::unique_ptr<FormWindow>> m_windows;
     std::vector<const FormModel*> m_loadOrder;
     std::vector<Renderer*> m_pending;
+    std::vector<Renderer*> m_round;  // being rendered now
     std::vector<QPointer<QMessageBox>> m_openBoxes;
     QMargins m_knownMargins;
     int m_depth = 0;
-    int m_exitCode = 0;
+    int m_exitStatus = 0;
     bool m_rendering = false;
     bool m_ended = false;
 };

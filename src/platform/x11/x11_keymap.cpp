@@ -1,7 +1,6 @@
 #include "platform/x11/x11_keymap.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "platform/x11/x11_properties.h"
 
@@ -24,19 +23,59 @@ struct KeyboardDeleter {
 
 }  // namespace
 
+X11Keymap::X11Keymap(X11Connection& connection, TimeSource now)
+    : m_connection(connection), m_now(std::move(now)) {
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(connection.Dpy(), &opcode, &m_xkbEventBase, &error, &major, &minor))
+        m_xkbEventBase = -1;
+    m_connection.Listen(*this);
+}
+
 X11Keymap::~X11Keymap() {
     RestoreAll();
+    m_connection.Unlisten(*this);
+}
+
+void X11Keymap::OnEvent(const XEvent& event) {
+    if (event.type == MappingNotify) {
+        const XMappingEvent& mapping = event.xmapping;
+        // The change of one borrowed keycode is our own doing, not a new map.
+        const bool ours = mapping.request == MappingKeyboard && mapping.count == 1 &&
+                          Borrowed(mapping.first_keycode);
+        if (!ours) ++m_keymapChanges;
+    } else if (m_xkbEventBase >= 0 && event.type == m_xkbEventBase) {
+        const auto& xkb = reinterpret_cast<const XkbAnyEvent&>(event);
+        if (xkb.xkb_type == XkbMapNotify || xkb.xkb_type == XkbNewKeyboardNotify) ++m_keymapChanges;
+    }
+}
+
+void X11Keymap::SetBorrowed(unsigned keycode, bool borrowed) {
+    if (keycode >= 256) return;
+    const std::uint64_t bit = std::uint64_t{1} << (keycode % 64);
+    if (borrowed)
+        m_borrowed[keycode / 64] |= bit;
+    else
+        m_borrowed[keycode / 64] &= ~bit;
+}
+
+bool X11Keymap::Borrowed(int keycode) const {
+    return keycode >= 0 && keycode < 256 && ((m_borrowed[keycode / 64] >> (keycode % 64)) & 1u);
+}
+
+void X11Keymap::WaitUntil(TimePoint ready) {
+    const auto left = ready - m_now();
+    if (left <= TimePoint::duration::zero()) return;
+    m_connection.WaitFor([] { return false; }, std::chrono::steady_clock::now() + left);
 }
 
 bool X11Keymap::Refresh(int group, unsigned lockedMods) {
-    if (m_built && m_builtAtChange == m_connection.KeymapChanges() && group == m_group &&
-        lockedMods == m_mods)
+    if (m_built && m_builtAtChange == m_keymapChanges && group == m_group && lockedMods == m_mods)
         return true;
     Display* display = m_connection.Dpy();
     std::unique_ptr<XkbDescRec, KeyboardDeleter> xkb(
         XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
     if (!xkb) return false;
-    m_builtAtChange = m_connection.KeymapChanges();
+    m_builtAtChange = m_keymapChanges;
     m_group = group;
     m_mods = lockedMods;
     m_places.clear();
@@ -61,10 +100,10 @@ bool X11Keymap::Refresh(int group, unsigned lockedMods) {
             slots.push_back(onlyOurs ? *own : Slot{static_cast<KeyCode>(code), NoSymbol, {}});
             continue;
         }
-        if (own != m_slots.end()) m_connection.SetBorrowedKeycode(code, false);
+        if (own != m_slots.end()) SetBorrowed(code, false);
     }
     m_slots = std::move(slots);
-    for (const Slot& s : m_slots) m_connection.SetBorrowedKeycode(s.Code, true);
+    for (const Slot& s : m_slots) SetBorrowed(s.Code, true);
 
     // First level before second, lower keycodes first, as a physical keyboard offers them.
     for (const bool shift : {false, true}) {
@@ -99,8 +138,7 @@ KeyCode X11Keymap::Borrow(KeySym keysym) {
     if (slot->Held != NoSymbol) {
         XSync(display, False);
         Sent();
-        const auto ready = slot->Used + kReuseGap;
-        if (std::chrono::steady_clock::now() < ready) std::this_thread::sleep_until(ready);
+        WaitUntil(slot->Used + kReuseGap);
     }
     KeySym levels[2] = {keysym, keysym};
     XErrorTrap trap(m_connection);
@@ -112,7 +150,7 @@ KeyCode X11Keymap::Borrow(KeySym keysym) {
 }
 
 void X11Keymap::Tapped(KeyCode code) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_now();
     for (Slot& s : m_slots)
         if (s.Code == code) s.Used = now;
     if (std::find(m_pending.begin(), m_pending.end(), code) == m_pending.end())
@@ -121,7 +159,7 @@ void X11Keymap::Tapped(KeyCode code) {
 
 void X11Keymap::Sent() {
     if (m_pending.empty()) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_now();
     for (Slot& s : m_slots)
         if (std::find(m_pending.begin(), m_pending.end(), s.Code) != m_pending.end()) s.Used = now;
     m_pending.clear();
@@ -143,8 +181,7 @@ void X11Keymap::RestoreAll() {
     if (given.empty()) return;
     Display* display = m_connection.Dpy();
     XSync(display, False);
-    const auto ready = LastUse() + kReuseGap;
-    if (std::chrono::steady_clock::now() < ready) std::this_thread::sleep_until(ready);
+    WaitUntil(LastUse() + kReuseGap);
 
     // One request per run of neighbouring keycodes: each request is a keymap change that
     // every client and the window manager handle in turn.

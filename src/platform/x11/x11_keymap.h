@@ -12,24 +12,27 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
-namespace quovel {
+#include "platform/x11/x11_connection.h"
 
-class X11Connection;
+namespace quovel {
 
 struct KeyPlace {
     KeyCode Code = 0;
     bool Shift = false;  // on the second level
 };
 
-class X11Keymap {
+class X11Keymap final : private X11Listener {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
+    // The clock by which a keycode's idle time is told; the steady clock but in tests.
+    using TimeSource = std::function<TimePoint()>;
 
-    explicit X11Keymap(X11Connection& connection) : m_connection(connection) {}
+    X11Keymap(X11Connection& connection, TimeSource now);
     ~X11Keymap();
     X11Keymap(const X11Keymap&) = delete;
     X11Keymap& operator=(const X11Keymap&) = delete;
@@ -41,7 +44,7 @@ class X11Keymap {
     bool HasSpareKeycodes() const { return !m_slots.empty(); }
 
     // A keycode that types the keysym: a spare one already holding it, else the least
-    // recently used spare one mapped to it now (waiting out a recent use if need be).
+    // recently used spare one mapped to it now, once its last use is long enough ago.
     KeyCode Borrow(KeySym keysym);
     // Records that the borrowed keycode was just pressed; its age counts from the next
     // Sent() or Borrow(), when the server has surely had the press.
@@ -59,7 +62,18 @@ class X11Keymap {
         TimePoint Used{};
     };
 
+    void OnEvent(const XEvent& event) override;
+    void SetBorrowed(unsigned keycode, bool borrowed);
+    bool Borrowed(int keycode) const;
+    // Lets the time until `ready` pass: targets announce nothing when they have read a key,
+    // so this is a wait for the time alone, serving the connection meanwhile.
+    void WaitUntil(TimePoint ready);
+
     X11Connection& m_connection;
+    TimeSource m_now;
+    int m_xkbEventBase = -1;
+    std::uint64_t m_keymapChanges = 0;
+    std::uint64_t m_borrowed[4] = {0, 0, 0, 0};  // keycodes whose own changes are no news
     std::unordered_map<KeySym, KeyPlace> m_places;
     std::vector<Slot> m_slots;
     std::vector<KeyCode> m_pending;  // pressed since the last synchronisation

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <utility>
 
 #include "platform/keystring.h"
 #include "platform/x11/x11_keymap.h"
@@ -117,8 +118,8 @@ class CapsLockReleased {
 
 }  // namespace
 
-X11KeystrokeSender::X11KeystrokeSender(X11Connection& connection)
-    : m_connection(connection), m_keymap(std::make_unique<X11Keymap>(connection)) {
+X11KeystrokeSender::X11KeystrokeSender(X11Connection& connection, TimeSource now)
+    : m_connection(connection), m_keymap(std::make_unique<X11Keymap>(connection, std::move(now))) {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     m_haveXTest =
         XTestQueryExtension(connection.Dpy(), &eventBase, &errorBase, &major, &minor) != 0;

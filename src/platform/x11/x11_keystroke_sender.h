@@ -4,6 +4,8 @@
 // borrows a spare keycode, which stays mapped until the target has surely read it. Caps
 // Lock is released around a string so that it cannot invert what is typed.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "platform/services.h"
@@ -15,7 +17,11 @@ class X11Keymap;
 
 class X11KeystrokeSender final : public KeystrokeSender {
   public:
-    explicit X11KeystrokeSender(X11Connection& connection);
+    using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
+
+    // `now` tells how long a borrowed keycode has been idle: the steady clock but in tests.
+    explicit X11KeystrokeSender(X11Connection& connection,
+                                TimeSource now = std::chrono::steady_clock::now);
     ~X11KeystrokeSender() override;
     X11KeystrokeSender(const X11KeystrokeSender&) = delete;
     X11KeystrokeSender& operator=(const X11KeystrokeSender&) = delete;

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace quovel {
 
 namespace {
 
-// Enough for 253 characters of four bytes each, with room for encoding escapes.
+// Enough for a title of four-byte characters, with room for encoding escapes.
 constexpr long kTitleReadLongs = 1024;
 
 std::string Bytes(const WindowProperty& p) {
@@ -71,36 +71,11 @@ std::optional<unsigned long> ReadId(Display* display, Window window, Atom proper
     return ids.front();
 }
 
-std::string Latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) out += EncodeUtf8(static_cast<unsigned char>(c));
-    return out;
-}
-
-std::string CleanTitle(std::string_view bytes, std::size_t maxCharacters) {
-    bytes = bytes.substr(0, bytes.find('\0'));
-    std::string out;
-    std::size_t characters = 0;
-    for (std::size_t pos = 0; pos < bytes.size() && characters < maxCharacters; ++characters) {
-        const std::size_t start = pos;
-        const char32_t cp = DecodeUtf8(bytes, pos);
-        if (cp == 0xFFFD && bytes.substr(start, pos - start) != "\xEF\xBF\xBD")
-            out += "\xEF\xBF\xBD";
-        else
-            out.append(bytes.substr(start, pos - start));
-    }
-    return out;
-}
-
-std::string ReadTitle(X11Connection& connection, Window window) {
-    if (window == 0) return {};
-    connection.Pump();
-    if (const std::string* known = connection.KnownTitle(window)) return *known;
+std::optional<std::string> ReadTitle(X11Connection& connection, Window window) {
+    if (window == 0) return std::nullopt;
     Display* display = connection.Dpy();
     const auto& a = connection.Atoms();
     XErrorTrap trap(connection);
-    connection.WatchTitle(window);
     std::string title;
     if (auto p = ReadProperty(display, window, a.NetWmName, a.Utf8String, kTitleReadLongs);
         p && p->Items > 0) {
@@ -114,13 +89,9 @@ std::string ReadTitle(X11Connection& connection, Window window) {
         else if (n->Type == a.CompoundText)
             title = CompoundTextToUtf8(display, *n);
     }
-    if (trap.Failed()) {
-        connection.ForgetTitle(window);
-        return {};
-    }
-    title = CleanTitle(title, kMaxTitleCharacters);
-    connection.RememberTitle(window, title);
-    return title;
+    if (trap.Failed()) return std::nullopt;
+    // Bytes after a NUL are no part of a title; a malformed byte stands for one character.
+    return TitleCut(WellFormedUtf8(std::string_view(title).substr(0, title.find('\0'))));
 }
 
 }  // namespace quovel

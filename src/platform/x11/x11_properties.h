@@ -1,6 +1,6 @@
 #pragma once
-// Xlib-side helpers of the X11 back end: the error trap and the property reads every
-// service shares. Includes Xlib, so only the back end's own .cpp files include it.
+// Reading window properties, the title among them in whatever encoding its client wrote
+// it. Includes Xlib, so only the back end's own .cpp files include it.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,26 +24,6 @@ struct XFreeDeleter {
 template <class T>
 using XOwned = std::unique_ptr<T, XFreeDeleter<T>>;
 
-// Requests made while a trap lives report their X errors to it instead of ending the
-// program. On leaving, events Xlib queued meanwhile are routed.
-class [[nodiscard]] XErrorTrap {
-  public:
-    explicit XErrorTrap(X11Connection& connection);
-    ~XErrorTrap();
-    XErrorTrap(const XErrorTrap&) = delete;
-    XErrorTrap& operator=(const XErrorTrap&) = delete;
-    // True if a request made since construction failed; waits for the server's answer
-    // only when a request is still unanswered.
-    bool Failed();
-
-  private:
-    X11Connection& m_connection;
-    unsigned long m_firstSerial;
-};
-
-// Installs the recording handler (again, if the toolkit replaced it).
-void InstallErrorHandler();
-
 struct WindowProperty {
     Atom Type = 0;
     int Format = 0;
@@ -55,18 +35,13 @@ struct WindowProperty {
 // window or the property is missing or the read failed. Call under a trap.
 std::optional<WindowProperty> ReadProperty(Display* display, Window window, Atom property,
                                            Atom type, long maxItems);
-// A WINDOW or ATOM list property (format 32).
+// A WINDOW, ATOM or CARDINAL list property (format 32).
 std::vector<unsigned long> ReadIdList(Display* display, Window window, Atom property, Atom type,
                                       long maxItems = 4096);
 std::optional<unsigned long> ReadId(Display* display, Window window, Atom property, Atom type);
 
-// The window's title as UTF-8, at most kMaxTitleCharacters characters: _NET_WM_NAME, else
-// WM_NAME converted from its encoding; empty for no title or a vanished window.
-inline constexpr std::size_t kMaxTitleCharacters = 253;
-std::string ReadTitle(X11Connection& connection, Window window);
-
-// Cuts bytes at the first NUL, replaces malformed UTF-8 and keeps at most maxCharacters.
-std::string CleanTitle(std::string_view bytes, std::size_t maxCharacters);
-std::string Latin1ToUtf8(std::string_view bytes);
+// The window's title as UTF-8, cut as every title is (TitleCut): _NET_WM_NAME, else WM_NAME
+// converted from its encoding; empty for no title. nullopt when the window is gone.
+std::optional<std::string> ReadTitle(X11Connection& connection, Window window);
 
 }  // namespace quovel

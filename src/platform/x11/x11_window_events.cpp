@@ -1,49 +1,89 @@
 #include "platform/x11/x11_window_events.h"
 
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <algorithm>
-
+#include "platform/x11/x11_ewmh.h"
 #include "platform/x11/x11_properties.h"
 
 namespace quovel {
 
-X11WindowEvents::X11WindowEvents(X11Connection& connection) : m_connection(connection) {
+X11WindowEvents::X11WindowEvents(X11Connection& connection)
+    : m_connection(connection), m_foregroundSeen(connection.Ewmh().ForegroundChanges()) {
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_pollFd = epoll_create1(EPOLL_CLOEXEC);
-    for (int fd : {ConnectionNumber(connection.Dpy()), connection.WakeDescriptor()}) {
+    for (int fd : {ConnectionNumber(connection.Dpy()), m_wakeFd}) {
         if (fd < 0 || m_pollFd < 0) continue;
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = fd;
         epoll_ctl(m_pollFd, EPOLL_CTL_ADD, fd, &event);
     }
+    m_connection.Listen(*this);
 }
 
 X11WindowEvents::~X11WindowEvents() {
     WatchWindow(0);
+    m_connection.Unlisten(*this);
     if (m_pollFd >= 0) close(m_pollFd);
+    if (m_wakeFd >= 0) close(m_wakeFd);
 }
 
 bool X11WindowEvents::TakeChanges() {
-    m_connection.ClearWake();
+    std::uint64_t count = 0;
+    if (m_wakeFd >= 0) (void)!read(m_wakeFd, &count, sizeof count);
     m_connection.Pump();
-    m_connection.ClearWake();
-    return m_connection.TakeChanged();
+    if (m_wakeFd >= 0) (void)!read(m_wakeFd, &count, sizeof count);
+    const bool changed = m_changed;
+    m_changed = false;
+    return changed;
 }
 
 void X11WindowEvents::WatchWindow(WindowHandle window) {
-    m_connection.SetWatchedWindow(window);
+    const unsigned long previous = m_watched;
+    if (previous == window) return;
+    m_watched = window;
+    if (previous != 0) m_connection.Select(previous, *this, NoEventMask);
+    if (window != 0) m_connection.Select(window, *this, PropertyChangeMask | StructureNotifyMask);
+    XFlush(m_connection.Dpy());
 }
 
 std::optional<bool> X11WindowEvents::IsTopmost(WindowHandle window) {
-    if (window == 0 || m_connection.WindowManager() == 0) return std::nullopt;
-    const auto& a = m_connection.Atoms();
-    XErrorTrap trap(m_connection);
-    const auto states = ReadIdList(m_connection.Dpy(), window, a.NetWmState, XA_ATOM, 64);
-    const bool above = std::find(states.begin(), states.end(), a.NetWmStateAbove) != states.end();
-    if (trap.Failed()) return std::nullopt;
-    return above;
+    return m_connection.Ewmh().IsAbove(window);
+}
+
+void X11WindowEvents::OnEvent(const XEvent& event) {
+    // The window manager's view has heard the event first.
+    const std::uint64_t foreground = m_connection.Ewmh().ForegroundChanges();
+    if (foreground != m_foregroundSeen) {
+        m_foregroundSeen = foreground;
+        MarkChanged();
+    }
+    if (m_watched == 0 || event.xany.window != m_watched) return;
+    switch (event.type) {
+        case PropertyNotify:
+            if (event.xproperty.atom == m_connection.Atoms().NetWmState ||
+                event.xproperty.atom == m_connection.Atoms().WmState)
+                MarkChanged();
+            break;
+        case DestroyNotify:
+        case MapNotify:
+        case UnmapNotify:
+        case ReparentNotify:
+            MarkChanged();
+            break;
+        default:
+            break;
+    }
+}
+
+void X11WindowEvents::MarkChanged() {
+    m_changed = true;
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        (void)!write(m_wakeFd, &one, sizeof one);
+    }
 }
 
 }  // namespace quovel

@@ -2,13 +2,14 @@
 // Change notifications from the X server for the tracking tick: the foreground window, the
 // window manager coming or going, and the state of the keyboard's own window.
 
+#include <cstdint>
+
 #include "platform/services.h"
+#include "platform/x11/x11_connection.h"
 
 namespace quovel {
 
-class X11Connection;
-
-class X11WindowEvents final : public WindowEvents {
+class X11WindowEvents final : public WindowEvents, private X11Listener {
   public:
     explicit X11WindowEvents(X11Connection& connection);
     ~X11WindowEvents() override;
@@ -23,8 +24,15 @@ class X11WindowEvents final : public WindowEvents {
     std::optional<bool> IsTopmost(WindowHandle window) override;
 
   private:
+    void OnEvent(const _XEvent& event) override;
+    void MarkChanged();
+
     X11Connection& m_connection;
     int m_pollFd = -1;
+    int m_wakeFd = -1;  // an eventfd, written when routing found a change
+    bool m_changed = false;
+    unsigned long m_watched = 0;
+    std::uint64_t m_foregroundSeen = 0;
 };
 
 }  // namespace quovel

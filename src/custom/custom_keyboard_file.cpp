@@ -1,0 +1,228 @@
+#include "custom/custom_keyboard_file.h"
+
+#include <algorithm>
+
+#include "core/settings.h"
+#include "platform/text.h"
+
+namespace quovel {
+namespace {
+
+constexpr const char* kUnexpectedEnd = "An unexpected end of the custom keyboard file";
+constexpr const char* kTooLarge = "A custom keyboard file too large to read";
+constexpr const char* kFailurePathText =
+    " occurred while reading custom keyboard configuration. Resetting to default keyboard and "
+    "deleting all custom keyboard settings.";
+
+std::string CountFailure(FieldError error, int line) {
+    const std::string where = " on line " + std::to_string(line);
+    switch (error) {
+        case FieldError::EndOfFile:
+            return kUnexpectedEnd;
+        case FieldError::NotANumber:
+            return "A value that is not a number" + where;
+        case FieldError::OutOfRange:
+            return "A value out of range" + where;
+        case FieldError::None:
+            break;
+    }
+    return "An unknown error" + where;
+}
+
+// Reads whole lines from a position on; a line ends with CR LF, a lone CR or a lone LF.
+class LineReader {
+  public:
+    LineReader(std::string_view text, std::size_t position, bool cutShort)
+        : m_text(text), m_position(position), m_cutShort(cutShort) {}
+
+    // False at the end of the text, or when the line runs into the cut (failure says which).
+    bool Read(std::string_view& line, const char*& failure) {
+        if (m_position >= m_text.size()) {
+            failure = m_cutShort ? kTooLarge : kUnexpectedEnd;
+            return false;
+        }
+        const std::size_t end = m_text.find_first_of("\r\n", m_position);
+        if (end == std::string_view::npos && m_cutShort) {
+            failure = kTooLarge;
+            return false;
+        }
+        const std::size_t stop = end == std::string_view::npos ? m_text.size() : end;
+        line = m_text.substr(m_position, stop - m_position);
+        m_position = stop;
+        if (m_position < m_text.size() && m_text[m_position++] == '\r' &&
+            m_position < m_text.size() && m_text[m_position] == '\n')
+            ++m_position;
+        return true;
+    }
+
+  private:
+    std::string_view m_text;
+    std::size_t m_position;
+    bool m_cutShort;
+};
+
+bool HasCustomKeyboard(const ProgramState& state) {
+    return state.CustomRows != 0 && state.CustomColumns != 0;
+}
+
+std::string OpeningFailure(FileStore& files) {
+    const std::string reason = files.LastFailure();
+    std::string failure = "An error opening the custom keyboard file";
+    if (!reason.empty()) failure += " (" + reason + ")";
+    return failure;
+}
+
+// The damaged file stays beside the program's data under another name, so that what the
+// user made is never lost, even when the program cannot read it.
+void KeepDamagedCopy(FileStore& files, const std::string& path, const std::string& copy,
+                     const std::optional<std::string>& bytes) {
+    if (files.Rename(path, copy)) return;
+    if (bytes) (void)files.WriteAtomically(copy, *bytes);
+}
+
+void TakeFailurePath(Keyboard& keyboard, const std::string& failure,
+                     const std::optional<std::string>& bytes) {
+    ProgramState& state = keyboard.State;
+    FileStore& files = keyboard.Platform.Files;
+    const std::string path = CustomKeyboardPath(keyboard);
+    keyboard.Platform.Forms.MessageBox(failure + kFailurePathText, "Error", MsgButtons::Ok,
+                                       MsgIcon::None);
+    KeepDamagedCopy(files, path, state.AppDir + kDamagedCustomKeyboardFileName, bytes);
+    (void)files.Delete(path);
+    state.KeyboardType = kFullKeyboard;
+    state.CustomRows = 0;
+    state.CustomColumns = 0;
+    state.CustomKeys.clear();
+    SaveSettings(keyboard);
+}
+
+// The file's contents, or why they could not be had; nullopt bytes when it was unreadable.
+CustomKeyboardContents ReadFile(FileStore& files, const std::string& path,
+                                std::optional<std::string>& bytes) {
+    bytes = files.Read(path, kCustomKeyboardReadLimit + 1);
+    if (!bytes) {
+        CustomKeyboardContents unreadable;
+        unreadable.Failure = OpeningFailure(files);
+        return unreadable;
+    }
+    const bool cutShort = bytes->size() > kCustomKeyboardReadLimit;
+    return ReadCustomKeyboardText(std::string_view(*bytes).substr(0, kCustomKeyboardReadLimit),
+                                  cutShort);
+}
+
+}  // namespace
+
+CustomKeyboardContents ReadCustomKeyboardText(std::string_view bytes, bool cutShort) {
+    CustomKeyboardContents contents;
+    FieldReader counts(bytes, cutShort);
+    if (const FieldError error = counts.Read(contents.Rows); error != FieldError::None)
+        contents.Failure = CountFailure(error, counts.FieldLine());
+    if (const FieldError error = counts.Read(contents.Columns); error != FieldError::None)
+        contents.Failure = CountFailure(error, counts.FieldLine());
+
+    // The key count is a 16-bit number: a keyboard of no key, of more keys than that, or
+    // with a negative count (which the writer never writes) cannot be sized.
+    const long keyCount = static_cast<long>(contents.Rows) * contents.Columns;
+    if (contents.Rows < 1 || contents.Columns < 1 || keyCount > kMostCustomKeys) {
+        contents.Failure = "A keyboard size out of range (" + std::to_string(contents.Rows) +
+                           " rows, " + std::to_string(contents.Columns) + " columns)";
+        return contents;
+    }
+
+    contents.Keys.resize(static_cast<std::size_t>(keyCount));
+    LineReader lines(bytes, counts.Position(), cutShort);
+    for (std::string& caption : contents.Keys) {
+        std::string_view line;
+        const char* failure = nullptr;
+        if (!lines.Read(line, failure)) {
+            // Every later line is missing as well.
+            contents.Failure = failure;
+            break;
+        }
+        caption = Cp1252ToUtf8(line);
+    }
+    return contents;
+}
+
+std::string CustomKeyboardText(int rows, int columns, const std::vector<std::string>& captions) {
+    std::string text;
+    const auto line = [&text](std::string_view value) {
+        text += value;
+        text += "\r\n";
+    };
+    line(std::to_string(rows));
+    line(std::to_string(columns));
+    for (const std::string& caption : captions) {
+        std::string bytes = Utf8ToCp1252(caption);
+        // A caption never holds a line end; one that did would shift every later key.
+        std::erase_if(bytes, [](char c) { return c == '\r' || c == '\n'; });
+        line(bytes);
+    }
+    return text;
+}
+
+std::string CustomKeyboardPath(const Keyboard& keyboard) {
+    return keyboard.State.AppDir + kCustomKeyboardFileName;
+}
+
+bool ReadCustomKeyboardAtStartUp(Keyboard& keyboard) {
+    ProgramState& state = keyboard.State;
+    FileStore& files = keyboard.Platform.Files;
+    state.CustomRows = 0;
+    state.CustomColumns = 0;
+    bool failed = false;
+    // Without a data directory there is no file to read.
+    const std::string path = CustomKeyboardPath(keyboard);
+    if (!state.AppDir.empty() && files.Exists(path)) {
+        std::optional<std::string> bytes;
+        CustomKeyboardContents contents = ReadFile(files, path, bytes);
+        if (contents.Failed()) {
+            TakeFailurePath(keyboard, contents.Failure, bytes);
+            failed = true;
+        } else {
+            state.CustomRows = contents.Rows;
+            state.CustomColumns = contents.Columns;
+            state.CustomKeys = std::move(contents.Keys);
+        }
+    }
+    // Settings that name a custom keyboard there is none of would show a keyboard without
+    // keys: the Full keyboard is shown instead, as for a damaged file.
+    if (state.KeyboardType == kCustomKeyboard && !HasCustomKeyboard(state))
+        state.KeyboardType = kFullKeyboard;
+    keyboard.Main.mnuCustom.SetEnabled(HasCustomKeyboard(state));
+    return failed;
+}
+
+bool ReadCustomKeyboardAgain(Keyboard& keyboard) {
+    ProgramState& state = keyboard.State;
+    FileStore& files = keyboard.Platform.Files;
+    const std::string path = CustomKeyboardPath(keyboard);
+    if (state.AppDir.empty() || !files.Exists(path)) return false;
+    std::optional<std::string> bytes;
+    CustomKeyboardContents contents = ReadFile(files, path, bytes);
+    if (contents.Failed()) return false;
+    state.CustomRows = contents.Rows;
+    state.CustomColumns = contents.Columns;
+    state.CustomKeys = std::move(contents.Keys);
+    return true;
+}
+
+std::optional<std::string> WriteCustomKeyboard(Keyboard& keyboard) {
+    ProgramState& state = keyboard.State;
+    const ControlArray& keys = keyboard.Main.KeyButton;
+    const int keyCount = std::max(0, static_cast<int>(state.CustomRows) * state.CustomColumns);
+    state.CustomKeys.resize(static_cast<std::size_t>(keyCount));
+    for (int k = 0; k < keyCount; ++k)
+        if (keys.Exists(k)) state.CustomKeys[static_cast<std::size_t>(k)] = keys[k].Caption();
+
+    if (state.AppDir.empty()) return std::string("There is no data directory to write to");
+    FileStore& files = keyboard.Platform.Files;
+    const std::string text =
+        CustomKeyboardText(state.CustomRows, state.CustomColumns, state.CustomKeys);
+    if (files.WriteAtomically(CustomKeyboardPath(keyboard), text)) return std::nullopt;
+    std::string reason = files.LastFailure();
+    if (reason.empty()) reason = "The file could not be written";
+    return reason;
+}
+
+}  // namespace quovel

@@ -1,0 +1,109 @@
+#include "help/instform.h"
+
+#include "core/center_form.h"
+#include "core/while_running.h"
+#include "platform/text.h"
+
+namespace quovel {
+namespace {
+
+constexpr std::int16_t kOpenedFromScanDialog = 2;
+constexpr std::int16_t kOpenedFromHelpMenu = 0;
+constexpr std::string_view kSectionStart =
+    "If the user is unable to move the mouse at all, Quovel provides ";
+constexpr std::string_view kSectionEnd = "Hover option";
+// No manual is anywhere near this long; a file that is, is shown up to here.
+constexpr std::size_t kLongestManual = 4u << 20;
+
+// Shown afresh each time: the viewer is unloaded when it closes.
+Instform& OpenViewer(Keyboard& keyboard, std::optional<Instform>& viewer) {
+    if (!viewer) {
+        viewer.emplace();
+        viewer->Command1.OnClick =
+            WhileRunning(keyboard, [&keyboard, &viewer] { Instform_Ok(keyboard, viewer); });
+        viewer->Load(keyboard.Platform.Forms);
+        CenterForm(keyboard.Platform.Forms, *viewer);
+    }
+    viewer->Show();
+    return *viewer;
+}
+
+}  // namespace
+
+Instform::Instform()
+    : FormModel("Instform"),
+      Text1(ControlKind::TextBox, "Text1",
+            {.Left = 240,
+             .Top = 240,
+             .Width = 7935,
+             .Height = 4335,
+             .MultiLine = true,
+             .Locked = true,
+             .VerticalScrollBar = true}),
+      Command1(ControlKind::CommandButton, "Command1",
+               {.Caption = "&Ok",
+                .Left = 3675,
+                .Top = 4665,
+                .Width = 1095,
+                .Height = 330,
+                .Default = true,
+                .Cancel = true}) {
+    SetCaption("Instructions");
+    Border = BorderStyle::FixedSingle;
+    ControlBox = false;
+    MinButton = false;
+    MaxButton = false;
+    SetDesignGeometry(0, 0, 8445, 5415, 5415 - 405);
+    Declare(Text1);
+    Declare(Command1);
+}
+
+std::optional<std::string> ReadManual(Keyboard& keyboard) {
+    const std::optional<std::string> path =
+        keyboard.Platform.Instance.FindDataFile(kManualFileName);
+    if (!path) return std::nullopt;
+    const std::optional<std::string> bytes = keyboard.Platform.Files.Read(*path, kLongestManual);
+    if (!bytes) return std::nullopt;
+    // The last byte, the file's closing line break, is not shown; an empty file shows an
+    // empty text.
+    const std::string_view shown =
+        bytes->empty() ? std::string_view() : std::string_view(*bytes).substr(0, bytes->size() - 1);
+    return Cp1252ToUtf8(shown);
+}
+
+std::string ScanningSection(std::string_view manual) {
+    const std::size_t start = manual.find(kSectionStart);
+    if (start != std::string_view::npos) manual.remove_prefix(start);
+    const std::size_t end = manual.find(kSectionEnd);
+    if (end != std::string_view::npos) manual = manual.substr(0, end);
+    return std::string(manual);
+}
+
+void InstructionsCom_Click(Keyboard& keyboard, std::optional<Instform>& viewer) {
+    if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(false);
+    keyboard.Main.Timer3.SetEnabled(false);
+    keyboard.State.HelpCaller = kOpenedFromHelpMenu;
+    Instform& form = OpenViewer(keyboard, viewer);
+    keyboard.Main.Hide();
+    form.Text1.SetText(ReadManual(keyboard).value_or(kManualMissing));
+    keyboard.Platform.Forms.SetFocus(form.Command1);
+}
+
+void ShowScanningInstructions(Keyboard& keyboard, std::optional<Instform>& viewer) {
+    keyboard.State.HelpCaller = kOpenedFromScanDialog;
+    Instform& form = OpenViewer(keyboard, viewer);
+    const std::optional<std::string> manual = ReadManual(keyboard);
+    form.Text1.SetText(manual ? ScanningSection(*manual) : std::string(kManualMissing));
+    keyboard.Platform.Forms.SetFocus(form.Command1);
+}
+
+void Instform_Ok(Keyboard& keyboard, std::optional<Instform>& viewer) {
+    if (keyboard.State.HelpCaller != kOpenedFromScanDialog) {
+        if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(true);
+        keyboard.Main.Timer3.SetEnabled(true);
+        keyboard.Main.Show();
+    }
+    viewer.reset();
+}
+
+}  // namespace quovel

@@ -1,0 +1,165 @@
+#include "macro/macro_form.h"
+
+#include <string>
+
+#include "core/center_form.h"
+#include "core/while_running.h"
+#include "delivery/activation.h"
+#include "delivery/tracking.h"
+
+namespace quovel {
+namespace {
+
+constexpr int kWatchMilliseconds = 200;
+constexpr FontModel kBold975{9.75f, true};
+
+void ConnectEvents(Keyboard& keyboard, std::optional<MacroForm>& composer) {
+    MacroForm& form = *composer;
+    form.Timer1.OnTick = WhileRunning(
+        keyboard, [&keyboard, &composer] { MacroForm_Timer1_Tick(keyboard, composer); });
+    form.Command1.OnClick =
+        WhileRunning(keyboard, [&keyboard, &composer] { MacroForm_Send(keyboard, composer); });
+    form.Command3.OnClick =
+        WhileRunning(keyboard, [&keyboard, &composer] { MacroForm_Clipboard(keyboard, composer); });
+    form.Command2.OnClick =
+        WhileRunning(keyboard, [&keyboard, &composer] { MacroForm_Cancel(keyboard, composer); });
+}
+
+// Every way out ends the same: tracking on again, the composer unloaded.
+void Close(Keyboard& keyboard, std::optional<MacroForm>& composer) {
+    keyboard.Main.Timer3.SetEnabled(true);
+    composer.reset();
+}
+
+}  // namespace
+
+MacroForm::MacroForm()
+    : FormModel("MacroForm"),
+      Label1(ControlKind::Label, "Label1",
+             {.Caption = "Type desired macro on onscreen keyboard, then click on Send.",
+              .Left = 0,
+              .Top = 120,
+              .Width = 6735,
+              .Height = 255,
+              .Font = kBold975,
+              .Alignment = TextAlignment::Centre}),
+      Text1(ControlKind::TextBox, "Text1",
+            {.Left = 240, .Top = 480, .Width = 6255, .Height = 735, .MultiLine = true}),
+      Command1(ControlKind::CommandButton, "Command1",
+               {.Caption = "Send",
+                .Left = 240,
+                .Top = 1320,
+                .Width = 1815,
+                .Height = 495,
+                .Font = kBold975}),
+      Command3(ControlKind::CommandButton, "Command3",
+               {.Caption = "Clipboard",
+                .Left = 2520,
+                .Top = 1320,
+                .Width = 1815,
+                .Height = 495,
+                .Font = kBold975}),
+      Command2(ControlKind::CommandButton, "Command2",
+               {.Caption = "Cancel",
+                .Left = 4680,
+                .Top = 1320,
+                .Width = 1815,
+                .Height = 495,
+                .Font = kBold975,
+                .Cancel = true}),
+      Timer1("Timer1", kWatchMilliseconds, true) {
+    SetCaption("Macro");
+    Border = BorderStyle::Sizable;
+    ControlBox = false;
+    MinButton = false;
+    MaxButton = false;
+    // The inner height assumes a caption and borders of 405 twips until a toolkit reports
+    // the real frame.
+    SetDesignGeometry(0, 0, 6750, 1980, 1980 - 405);
+    Declare(Label1);
+    Declare(Text1);
+    Declare(Command1);
+    Declare(Command3);
+    Declare(Command2);
+    Declare(Timer1);
+}
+
+void MacroFunc_Click(Keyboard& keyboard, std::optional<MacroForm>& composer) {
+    ProgramState& state = keyboard.State;
+    Toolkit& forms = keyboard.Platform.Forms;
+    if (composer) {
+        // Open already: the application it keeps is the one to send to, not the composer.
+        keyboard.Platform.Windows.SetActiveWindow(forms.Handle(*composer));
+        return;
+    }
+    const std::string title = GetTargetTitle(keyboard);
+    if (!CheckConnected(keyboard, title)) return;
+    keyboard.Main.Timer3.SetEnabled(false);
+    state.SavedTargetWnd = state.TargetWnd;
+
+    composer.emplace();
+    ConnectEvents(keyboard, composer);
+    composer->Load(forms);
+    // Placed before it is first shown, so that it does not appear elsewhere first.
+    PlaceBesideKeyboard(forms, keyboard.Main, *composer);
+    composer->Show();
+    state.TargetWnd = forms.Handle(*composer);
+    keyboard.Platform.Windows.SetActiveWindow(state.TargetWnd);
+}
+
+void MacroForm_Timer1_Tick(Keyboard& keyboard, std::optional<MacroForm>& composer) {
+    if (!composer) return;
+    WindowSystem& windows = keyboard.Platform.Windows;
+    Toolkit& forms = keyboard.Platform.Forms;
+    const std::string text = composer->Text1.Text();
+    const WindowHandle front = windows.ForegroundWindow();
+    const WindowHandle own = forms.Handle(*composer);
+    if (front == own) composer->SeenInFront = true;
+    if (front == 0 || front == own || front == forms.Handle(keyboard.Main)) return;
+    // The program's own windows (a message box, another dialog) are no application brought
+    // to the front, nor is the window the composer was opened from before it came up.
+    if (!composer->SeenInFront || windows.IsOwnWindow(front)) return;
+
+    composer->Timer1.SetEnabled(false);
+    WaitForButtonsUp(keyboard);
+    keyboard.State.TargetWnd = front;
+    const std::string title = GetTargetTitle(keyboard);
+    const bool delivered = windows.ActivateByTitle(title, ActivationWait::None) &&
+                           keyboard.Platform.Keys.SendKeys(text, SendMode::WaitUntilProcessed);
+    if (!delivered) {
+        // Answered as Send answers it, and the text is left on the clipboard.
+        (void)keyboard.Platform.Clip.SetText(text);
+        ShowUnableToAddress(keyboard, title);
+    }
+    Close(keyboard, composer);
+}
+
+void MacroForm_Send(Keyboard& keyboard, std::optional<MacroForm>& composer) {
+    if (!composer) return;
+    composer->Timer1.SetEnabled(false);
+    keyboard.State.TargetWnd = keyboard.State.SavedTargetWnd;
+    // The wait for the buttons handles no events, so the text read before it is the text
+    // there after it.
+    (void)SendToTarget(keyboard, composer->Text1.Text(), Delivery::Macro);
+    Close(keyboard, composer);
+}
+
+void MacroForm_Clipboard(Keyboard& keyboard, std::optional<MacroForm>& composer) {
+    if (!composer) return;
+    (void)keyboard.Platform.Clip.SetText(composer->Text1.Text());
+    // The target stays on the closed composer until tracking sees another window in front.
+    Close(keyboard, composer);
+}
+
+void MacroForm_Cancel(Keyboard& keyboard, std::optional<MacroForm>& composer) {
+    if (!composer) return;
+    ProgramState& state = keyboard.State;
+    WindowSystem& windows = keyboard.Platform.Windows;
+    state.TargetWnd = state.SavedTargetWnd;
+    windows.SetActiveWindow(state.TargetWnd);
+    const std::string title = GetTargetTitle(keyboard);
+    (void)windows.ActivateByTitle(title, ActivationWait::None);
+    Close(keyboard, composer);
+}
+
+}  // namespace quovel

@@ -1,0 +1,94 @@
+#pragma once
+// A large array of command buttons drawn in one widget. Each element keeps what a button of
+// its own would have: its place, caption, font, colours, visibility and enabled state, its
+// press, move and click events, and its own accessible object with the press action. One
+// widget per element costs thousands of widgets for a keyboard of thousands of keys; this
+// costs one.
+
+#include <QAccessible>
+#include <QFont>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/qt/qt_toolkit.h"
+
+namespace quovel::qt {
+
+class ButtonGrid final : public QWidget {
+    Q_OBJECT
+  public:
+    // More elements than this and an array of command buttons is drawn as a grid.
+    static constexpr int kLargestArrayOfWidgets = 256;
+
+    // owner: the renderer to queue when an element changed; it calls Sync.
+    ButtonGrid(QtToolkit& toolkit, Renderer& owner, ControlArray& array, QWidget* parent);
+    ~ButtonGrid() override;
+
+    // Takes every element's changes, and the elements created and removed, and repaints
+    // what they touched.
+    void Sync();
+    // The array is going away: let go of its elements.
+    void Forget();
+
+    // The elements, as accessible children: their count, and the element of each.
+    int ElementCount() const { return static_cast<int>(m_order.size()); }
+    int ElementAt(int child) const { return m_order[static_cast<std::size_t>(child)]; }
+    int ChildOf(int index) const;
+    // The element under a point of the widget, -1 for none; the topmost where keys overlap.
+    int IndexAt(QPoint point) const;
+    bool Exists(int index) const;
+    QRect RectOf(int index) const;
+    QString NameOf(int index) const;
+    bool VisibleAt(int index) const;
+    bool EnabledAt(int index) const;
+    bool DownAt(int index) const { return index == m_pressed && m_pressedInside; }
+    // The accessible object of an element, made when first asked for.
+    QAccessibleInterface* AccessibleOf(int index);
+    // The accessibility bus's press action: a click of the element.
+    void Press(int index);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    struct Cell;
+    friend struct Cell;
+
+    void Changed(int index);
+    void Gone(int index);
+    void Release(int index);
+    void Take(Cell& cell, std::uint32_t changes);
+    void Damage(const QRect& rect);
+    const QFont& FontFor(const FontModel& font);
+    void DrawKey(QPainter& painter, const Cell& cell, bool down) const;
+    QPointF InTwips(const Cell& cell, QPointF point) const;
+    template <class Handler>
+    void Run(int index, Handler handler);
+
+    QtToolkit& m_toolkit;
+    Renderer& m_owner;
+    ControlArray* m_array;
+    std::vector<std::unique_ptr<Cell>> m_cells;
+    std::vector<int> m_order;  // the indexes of the elements that exist, ascending
+    std::vector<int> m_dirty;
+    bool m_structureChanged = true;
+    std::map<std::pair<float, bool>, QFont> m_fonts;
+    QRegion m_damage;
+    int m_damagedRects = 0;
+    bool m_damageAll = false;
+    int m_pressed = -1;
+    bool m_pressedInside = false;
+};
+
+}  // namespace quovel::qt

@@ -1,0 +1,216 @@
+"""The macro composer, starting and closing programs, the instructions and the about box, on
+the real desktop: composed on the keyboard, delivered into real X clients, read back from
+other processes."""
+
+import os
+import stat
+import unittest
+
+from quovel_it import (KeyboardTestCase, Target, click, move_pointer_away, poll,
+                       quovel_environment, run, windows_named)
+from test_typing import TypingTestCase
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+MANUAL = os.path.join(SOURCE, "data", "quovel32.txt")
+
+
+def double_click(x, y):
+    run("xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), check=True)
+    run("xdotool", "click", "--repeat", "2", "--delay", "80", "1", check=True)
+
+
+def write_program(path, body):
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+
+
+class MacroTest(TypingTestCase):
+    def setUp(self):
+        super().setUp()
+        self.target = Target(self, "Target")
+        self.start_keyboard()
+        self.connect(self.target)
+
+    def open_composer(self):
+        self.choose(self.pid, "Macro")
+        return poll("the composer", lambda: next(iter(windows_named("^Macro$", pid=self.pid)),
+                                                    None))
+
+    def compose(self, captions):
+        keys = self.wait_keys(self.pid, sorted(set(captions)))
+        for caption in captions:
+            click(*keys[caption].centre)
+        move_pointer_away()
+
+    def composed(self):
+        node = self.dialog_node(self.pid, "Macro", "text")
+        return node.accessible.queryText().getText(0, -1)
+
+    def wait_composed(self, text):
+        poll(f"{text!r} in the composer", lambda: self.composed() == text, 10, interval=0.1)
+
+    def press(self, button):
+        click(*self.dialog_node(self.pid, "Macro", "push button", button).centre)
+        move_pointer_away()
+
+    def wait_composer_closed(self, window):
+        poll("the composer to close", lambda: window not in windows_named(".*"), 10)
+
+    def test_send_types_the_macro_with_a_spelled_out_enter(self):
+        composer = self.open_composer()
+        self.compose(["H", "i", "{", "E", "N", "T", "E", "R", "}", "!", "+", "1"])
+        self.wait_composed("Hi{ENTER}!+1")
+        self.assertEqual(self.target.received()[self.target.mark:], b"",
+                         "the keys went into the composer, not into the target")
+        self.press("Send")
+        self.target.wait_received(self.target.received()[:self.target.mark] + b"Hi\r!!")
+        self.wait_composer_closed(composer)
+        self.assertIsNone(self.quovel.poll())
+
+    def test_clipboard_keeps_the_exact_text_after_the_composer_closed(self):
+        composer = self.open_composer()
+        self.compose(["P", "a", "s", "t", "e", "{", "+", "}", " ", "m", "e"])
+        self.wait_composed("Paste{+} me")
+        self.press("Clipboard")
+        self.wait_composer_closed(composer)
+        pasted = poll("the text on the clipboard", lambda: run(
+            "xclip", "-o", "-selection", "clipboard") == "Paste{+} me" and True, 10)
+        self.assertTrue(pasted)
+        self.assertEqual(self.target.received()[self.target.mark:], b"", "nothing is typed")
+
+    def test_bringing_another_window_forward_sends_the_text_there(self):
+        other = Target(self, "Other", name="other", geometry="40x8+900+40")
+        composer = self.open_composer()
+        self.compose(["w", "x"])
+        self.wait_composed("wx")
+        click(*self.window_centre(other.window))
+        other.wait_received(b"wx")
+        self.wait_composer_closed(composer)
+        self.assertEqual(self.target.received()[self.target.mark:], b"")
+
+    def window_centre(self, window):
+        out = run("xdotool", "getwindowgeometry", str(window))
+        pos = [int(v) for v in out.split("Position: ")[1].split(" ")[0].split(",")]
+        size = [int(v) for v in out.split("Geometry: ")[1].split()[0].split("x")]
+        return pos[0] + size[0] // 2, pos[1] + size[1] // 2
+
+
+class ProgramsTest(TypingTestCase):
+    def test_load_starts_a_script_in_a_folder_whose_name_has_blanks(self):
+        folder = os.path.join(self.work, "My Programs")
+        os.makedirs(folder)
+        marker = os.path.join(self.work, "started")
+        write_program(os.path.join(folder, "start me; now.sh"),
+                      f'printf "%s|" "$0" "$#" > "{marker}"\n')
+        with open(os.path.join(folder, "not a program.txt"), "w") as f:
+            f.write("text\n")
+        self.quovel = self.start_quovel(cwd=self.work)
+        self.window = self.wait_main_window(self.quovel)
+        self.pid = self.quovel.pid
+
+        self.choose(self.pid, "Files", "Load")
+        poll("the keyboard to give way", lambda: self.window not in windows_named("^Quovel$"))
+        entry = self.dialog_node(self.pid, "Load Application", "list item", "My Programs")
+        double_click(*entry.centre)
+        program = self.dialog_node(self.pid, "Load Application", "list item", "start me; now.sh")
+        names = {n.name for n in self.dialog(self.pid, "Load Application") if n.role == "list item"}
+        self.assertNotIn("not a program.txt", names)
+        click(*program.centre)
+        click(*self.dialog_node(self.pid, "Load Application", "push button", "OK").centre)
+        move_pointer_away()
+        poll("the marker file", lambda: os.path.exists(marker), 10)
+        with open(marker) as f:
+            self.assertEqual(f.read(), os.path.join(folder, "start me; now.sh") + "|0|",
+                             "its own path, no argument")
+        poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
+
+    def test_unload_closes_the_connected_xterm(self):
+        target = Target(self, "Closable", name="closable")
+        self.start_keyboard()
+        self.connect(target)
+        self.choose(self.pid, "Files", "Unload")
+        poll("the xterm to close", lambda: target.process.poll() is not None, 10)
+        self.assertIsNone(self.quovel.poll())
+        poll("the keyboard", lambda: self.window in windows_named("^Quovel$"), 5)
+
+
+class HelpTest(KeyboardTestCase):
+    needs_accessibility = True
+
+    def setUp(self):
+        super().setUp()
+
+    def start(self, env=None):
+        self.quovel = self.start_quovel(env=env)
+        self.window = self.wait_main_window(self.quovel)
+        self.pid = self.quovel.pid
+
+    def test_instructions_show_the_manual_and_ok_brings_the_keyboard_back(self):
+        self.start()
+        self.choose(self.pid, "Help", "Instructions")
+        poll("the keyboard to give way", lambda: self.window not in windows_named("^Quovel$"))
+        with open(MANUAL, "rb") as f:
+            manual = f.read()[:-1].decode("cp1252")
+        text = self.dialog_node(self.pid, "Instructions", "text")
+        shown = poll("the manual", lambda: text.accessible.queryText().getText(0, -1) or None)
+        self.assertEqual(shown, manual)
+        self.assertIn("If the user is unable to move the mouse at all, Quovel provides ", shown)
+        click(*self.dialog_node(self.pid, "Instructions", "push button", "Ok").centre)
+        poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
+        poll("the viewer gone", lambda: not windows_named("^Instructions$", pid=self.pid), 10)
+
+    def test_the_about_link_starts_the_browser_the_desktop_names(self):
+        log = os.path.join(self.work, "browser.log")
+        # The desktop's handler reads the program as the first word of the entry's Exec.
+        browser = os.path.join(self.work, "stand-in-browser")
+        write_program(browser, f'printf "%s\\n" "$#" "$@" > "{log}"\n')
+        applications = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "stand-in-browser.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Stand-in Browser\n"
+                    f"Exec={browser} %u\n"
+                    "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n")
+        with open(os.path.join(os.environ["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\n" + "".join(
+                f"{t}=stand-in-browser.desktop\n"
+                for t in ("text/html", "x-scheme-handler/http", "x-scheme-handler/https")))
+        env = quovel_environment()
+        for variable in ("BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                         "GNOME_DESKTOP_SESSION_ID"):
+            env.pop(variable, None)
+        self.start(env)
+        self.choose(self.pid, "Help", "About")
+        version = self.dialog_node(self.pid, "About Quovel", "label", "Version 6.0")
+        self.assertTrue(version.showing)
+        link = next(n for n in self.dialog(self.pid, "About Quovel")
+                    if n.role == "label" and n.name.startswith("http"))
+        click(*link.centre)
+        move_pointer_away()
+        args = poll("the browser's arguments", lambda: open(log).read() if os.path.exists(log)
+                    else None, 15)
+        self.assertEqual(args, f"1\n{link.name}\n", "the address is its only argument")
+        click(*self.dialog_node(self.pid, "About Quovel", "push button", "OK").centre)
+        poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
+
+    def test_without_a_web_page_handler_the_link_says_so(self):
+        env = quovel_environment()
+        env["PATH"] = os.path.join(self.work, "empty")
+        self.start(env)
+        self.choose(self.pid, "Help", "About")
+        link = poll("the link", lambda: next((n for n in self.dialog(self.pid, "About Quovel")
+                                               if n.role == "label" and n.name.startswith("http")),
+                                              None))
+        click(*link.centre)
+        move_pointer_away()
+        box = self.wait_box("Error", self.pid)
+        texts = self.box_text(self.pid, "Error")
+        self.assertTrue(any(t.startswith("Quovel is unable to open " + link.name) for t in texts),
+                        texts)
+        self.dismiss_box(box)
+        click(*self.dialog_node(self.pid, "About Quovel", "push button", "OK").centre)
+        poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
+
+
+if __name__ == "__main__":
+    unittest.main()
