@@ -243,10 +243,16 @@ class ScanningTest(AccessTestCase):
     def test_enter_takes_the_dialog_and_cancel_and_help_leave_scanning_off(self):
         self.open_dialog()
         self.press("push button", "Help")
-        box = self.wait_box("Instructions", self.pid)
-        self.assertIn("The instruction manual for Quovel is missing.",
-                      self.box_text(self.pid, "Instructions"))
-        self.dismiss_box(box, self.pid)
+        self.wait_box("Instructions", self.pid)
+        shown = poll("the scanning section", lambda: next((
+            n.accessible.queryText().getText(0, -1) for n in self.nodes(self.pid)
+            if n.role == "text" and n.showing and n.in_box and n.accessible.queryText()
+            .getText(0, -1).startswith("If the user is unable to move the mouse")), None))
+        self.assertNotIn("Hover option", shown)
+        self.press("push button", "Ok")
+        poll("the viewer to close", lambda: not windows_named("^Instructions$", pid=self.pid))
+        self.assertTrue(windows_named("^Delay Time$", pid=self.pid), "back in the dialog")
+        self.assertFalse(windows_named("^Quovel$", pid=self.pid))
         self.press("push button", "Cancel")
         poll("the keyboard back", lambda: windows_named("^Quovel$", pid=self.pid))
         self.assertIsNone(self.highlight())
