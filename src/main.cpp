@@ -34,10 +34,16 @@ int RefuseCommandLine(const QString& error) {
     return kUsageError;
 }
 
+// What the command line asked for: an answer to give at once (with its exit status), or
+// the keyboard to start, with the additions it switched off.
+struct CommandLine {
+    std::optional<int> Answered;
+    quovel::Additions Extras;
+};
+
 // Answers --help and --version, and refuses what it does not know, before anything opens
 // a display or reads the settings: these must work over ssh and in a package build.
-// Gives the exit status when the command line was answered, nullopt to start the keyboard.
-std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
+CommandLine ReadCommandLine(int argc, char* argv[]) {
     QCoreApplication answering(argc, argv);
     QCoreApplication::setApplicationName("quovel");
     QCoreApplication::setApplicationVersion(QUOVEL_VERSION);
@@ -48,27 +54,37 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
         "An on-screen keyboard: type into the application you were working in by pointing.");
     const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
     const QCommandLineOption version({"v", "version"}, "Show the program's version and exit.");
-    parser.addOption(help);
-    parser.addOption(version);
-    if (!parser.parse(QCoreApplication::arguments())) return RefuseCommandLine(parser.errorText());
+    const QCommandLineOption noDwellProgress(
+        "no-dwell-progress", "Do not fill the key under the pointer while a hover dwell runs.");
+    const QCommandLineOption noPassesSpin(
+        "no-passes-spin", "Give the Delay Time dialog's passes box no spin arrows.");
+    for (const QCommandLineOption& option : {help, version, noDwellProgress, noPassesSpin})
+        parser.addOption(option);
+    CommandLine line;
+    if (!parser.parse(QCoreApplication::arguments())) {
+        line.Answered = RefuseCommandLine(parser.errorText());
+        return line;
+    }
     if (parser.isSet(help)) {
         std::fputs(qUtf8Printable(parser.helpText()), stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
+        line.Answered = 0;
+    } else if (parser.isSet(version)) {
         std::printf("Quovel %s\n", QUOVEL_VERSION);
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return RefuseCommandLine(
+        line.Answered = 0;
+    } else if (!parser.positionalArguments().isEmpty()) {
+        line.Answered = RefuseCommandLine(
             QString("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
-    return std::nullopt;
+    }
+    line.Extras.DwellProgress = !parser.isSet(noDwellProgress);
+    line.Extras.PassesSpinButton = !parser.isSet(noPassesSpin);
+    return line;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (line.Answered) return *line.Answered;
     // The keyboard window is an X11 window: it must not be placed by a Wayland compositor
     // that hides other programs' windows from it.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
@@ -94,6 +110,7 @@ int main(int argc, char* argv[]) {
                               session, clipboard, programs, directories, web};
 
     quovel::Program program(services);
+    program.Extras = line.Extras;
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });
     if (program.Ended || toolkit.Ended()) return toolkit.ExitStatus();

@@ -19,6 +19,8 @@ struct Program : Keyboard {
     explicit Program(Services& services) : Keyboard(services) {}
 
     Form5 ScanForm;
+    // Built at each opening, unloaded when it closes.
+    std::optional<HoverTimeForm> HoverForm;
     // Loaded while the designer is open; Save and Cancel unload it.
     std::optional<CustomForm> Designer;
     // Hidden, not unloaded, when they close: loaded once, on first use.
@@ -27,8 +29,6 @@ struct Program : Keyboard {
     // Unloaded when they close: each opening builds them afresh.
     std::optional<MacroForm> Composer;
     std::optional<Instform> Viewer;
-    // Built at each opening, unloaded when it closes.
-    std::optional<HoverTimeForm> HoverForm;
 };
 
 }  // namespace quovel

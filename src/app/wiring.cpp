@@ -23,32 +23,6 @@ auto Guarded(Program& program, F handler) {
         if (!program.Ended) handler(args...);
     };
 }
-// Each opening builds the designer afresh; Save and Cancel unload it, as their last act.
-void OpenDesigner(Program& program) {
-    if (program.Designer) return;
-    CustomForm& d = program.Designer.emplace();
-    Program& p = program;
-    d.Command1.OnClick = Guarded(p, [&p] { ArrangeKeys(p, *p.Designer); });
-    d.List1.OnClick = Guarded(p, [&p] { AssignCharacter(p, *p.Designer); });
-    d.FewerRows.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text1, -1); });
-    d.MoreRows.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text1, +1); });
-    d.FewerColumns.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text2, -1); });
-    d.MoreColumns.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text2, +1); });
-    d.Command3.OnClick = Guarded(p, [&p] {
-        Program& running = p;
-        SaveDesign(running, *running.Designer);
-        running.Designer.reset();
-    });
-    d.Command2.OnClick = Guarded(p, [&p] {
-        Program& running = p;
-        if (CancelDesign(running, *running.Designer)) running.Designer.reset();
-    });
-    // A window manager may offer a close box all the same: closing the designer cancels.
-    d.OnUnload = d.Command2.OnClick;
-    d.Load(p.Platform.Forms);
-    LoadDesigner(p, d);
-    if (!p.Ended) d.Show();
-}
 
 void WireForm5(Program& p) {
     Form5& f = p.ScanForm;
@@ -80,6 +54,33 @@ void mnuHover(Program& p) {
         WireHoverTimeForm(p);
     }
     mnuHover_Click(p, *p.HoverForm);
+}
+
+// Each opening builds the designer afresh; Save and Cancel unload it, as their last act.
+void OpenDesigner(Program& program) {
+    if (program.Designer) return;
+    CustomForm& d = program.Designer.emplace();
+    Program& p = program;
+    d.Command1.OnClick = Guarded(p, [&p] { ArrangeKeys(p, *p.Designer); });
+    d.List1.OnClick = Guarded(p, [&p] { AssignCharacter(p, *p.Designer); });
+    d.FewerRows.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text1, -1); });
+    d.MoreRows.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text1, +1); });
+    d.FewerColumns.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text2, -1); });
+    d.MoreColumns.OnClick = Guarded(p, [&p] { StepSize(p.Designer->Text2, +1); });
+    d.Command3.OnClick = Guarded(p, [&p] {
+        Program& running = p;
+        SaveDesign(running, *running.Designer);
+        running.Designer.reset();
+    });
+    d.Command2.OnClick = Guarded(p, [&p] {
+        Program& running = p;
+        if (CancelDesign(running, *running.Designer)) running.Designer.reset();
+    });
+    // A window manager may offer a close box all the same: closing the designer cancels.
+    d.OnUnload = d.Command2.OnClick;
+    d.Load(p.Platform.Forms);
+    LoadDesigner(p, d);
+    if (!p.Ended) d.Show();
 }
 }  // namespace
 
@@ -128,12 +129,12 @@ void WireQuovelM(Program& program) {
     m.AboutCom.OnClick = Guarded(p, [&p] { AboutCom_Click(p, p.About); });
 
     p.ScanDelayBox = &p.ScanForm.Text1;
+    p.ShowScanningHelp = [&p] { ShowScanningInstructions(p, p.Viewer); };
+    WireForm5(p);
     m.mnuDesignCustom.OnClick = Guarded(p, [&p] { OpenDesigner(p); });
     p.SelectDesignKey = [&p](int index) {
         if (p.Designer) SelectDesignKey(p.State, *p.Designer, index);
     };
-    p.ShowScanningHelp = [&p] { ShowScanningInstructions(p, p.Viewer); };
-    WireForm5(p);
 
     m.Load(p.Platform.Forms);
 }

@@ -9,7 +9,7 @@ dialogs are driven with real clicks, and with keys typed from the keyboard.
 import time
 import unittest
 
-from quovel_it import (BINARY, Timeout, Target, active_window, click, client_geometry,
+from quovel_it import (Timeout, Target, activate, active_window, click, client_geometry, move_pointer,
                        move_pointer_away, poll, quovel_environment, read_bytes, run,
                        settings_lines, settings_path, settings_text, windows_named, write_bytes)
 from test_typing import TypingTestCase
@@ -27,12 +27,12 @@ def settings(scan="0", scan_interval="0", keyboard="0", hover="0"):
 
 def rest_pointer_on(x, y):
     """The pointer jumps there and stays: one motion, no button."""
-    run("xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), check=True)
+    move_pointer(x, y)
 
 
 class AccessTestCase(TypingTestCase):
     def start_keyboard(self, env=None):
-        self.quovel = self.processes.start([BINARY], "quovel", env=env or quovel_environment())
+        self.quovel = self.start_quovel(env=env)
         self.window = self.wait_main_window(self.quovel)
         self.pid = self.quovel.pid
         return self.quovel
@@ -97,28 +97,15 @@ class HoverTest(AccessTestCase):
         env = quovel_environment()
         env["QT_SCALE_FACTOR"] = "2"
         self.start_keyboard(env)
-        self.target.activate()
-        keys = self.wait_keys(self.pid, ["q", "k"])
+        self.follow(self.target)
+        keys = self.wait_keys(self.pid, ["q", "k", "Esc"])
         centre = lambda key: (key.centre[0] * 2, key.centre[1] * 2)
-        for attempt in range(20):
-            rest_pointer_on(*centre(keys["q"]))
-            try:
-                poll("q in the target or a message", lambda: b"q" in self.target.received() or
-                     windows_named("^No Application Connected$", pid=self.pid), 5)
-            except Timeout:
-                break
-            if b"q" in self.target.received():
-                break
-            for box in windows_named("^No Application Connected$", pid=self.pid):
-                self.dismiss_box(box, self.pid)
-            move_pointer_away()
-            self.target.activate()
-        self.assertEqual(self.target.received(), b"q")
+        rest_pointer_on(*centre(keys["q"]))
+        self.target.wait_received(b"q")
         rest_pointer_on(*centre(keys["k"]))
         self.target.wait_received(b"qk")
-        # Keys near the bottom edge of the window lie inside it at every scale.
-        bottom = self.wait_keys(self.pid, ["Escape"])["Escape"]
-        x, y, w, h = bottom.extents
+        # Near the bottom edge of the window the pointer is still inside it at every scale.
+        x, y, w, h = keys["Esc"].extents
         rest_pointer_on(x * 2 + w, (y + h) * 2 - 3)
         self.target.wait_received(b"qk\x1b")
 
@@ -168,7 +155,7 @@ class HoverDialogTest(AccessTestCase):
         box = self.wait_box("Invalid time value", self.pid)
         self.assertIn("Value cannot exceed 30 seconds.", self.box_text(self.pid,
                                                                        "Invalid time value"))
-        self.dismiss_box(box, self.pid)
+        self.dismiss_box(box)
         poll("0 in the dialog", lambda: self.text_of("text", "Interval in seconds") == "0")
         # Cancel leaves hover off and the target connected.
         self.press("push button", "Cancel")
@@ -220,7 +207,7 @@ class ScanningTest(AccessTestCase):
             click(x + w // 2, y + h - 6)
         poll("1.5 seconds", lambda: self.text_of("text", "Delay time in seconds") == " 1.5")
         self.press("push button", "OK")
-        poll("the keyboard back", lambda: windows_named("^Quovel$", pid=self.pid))
+        self.window = self.wait_main_window(self.quovel)
         self.assertEqual(self.target.received(), b"a", "no caret key leaked into the target")
 
         self.when_highlighted("g")
@@ -243,18 +230,24 @@ class ScanningTest(AccessTestCase):
     def test_enter_takes_the_dialog_and_cancel_and_help_leave_scanning_off(self):
         self.open_dialog()
         self.press("push button", "Help")
-        box = self.wait_box("Instructions", self.pid)
-        self.assertIn("The instruction manual for Quovel is missing.",
-                      self.box_text(self.pid, "Instructions"))
-        self.dismiss_box(box, self.pid)
+        self.wait_box("Instructions", self.pid)
+        shown = poll("the scanning section", lambda: next((
+            n.accessible.queryText().getText(0, -1) for n in self.nodes(self.pid)
+            if n.role == "text" and n.showing and n.in_box and n.accessible.queryText()
+            .getText(0, -1).startswith("If the user is unable to move the mouse")), None))
+        self.assertNotIn("Hover option", shown)
+        self.press("push button", "Ok")
+        poll("the viewer to close", lambda: not windows_named("^Instructions$", pid=self.pid))
+        self.assertTrue(windows_named("^Delay Time$", pid=self.pid), "back in the dialog")
+        self.assertFalse(windows_named("^Quovel$", pid=self.pid))
         self.press("push button", "Cancel")
         poll("the keyboard back", lambda: windows_named("^Quovel$", pid=self.pid))
         self.assertIsNone(self.highlight())
         self.assertFalse(self.menu_checked("Scan"))
 
         dialog = self.open_dialog()
-        run("xdotool", "windowactivate", "--sync", str(dialog))
-        run("xdotool", "key", "--clearmodifiers", "Return")
+        activate(dialog, "the Delay Time dialog")
+        run("xdotool", "key", "--clearmodifiers", "Return", check=True)
         poll("the keyboard back", lambda: windows_named("^Quovel$", pid=self.pid))
         poll("the highlight", lambda: self.highlight())
         self.assertTrue(self.menu_checked("Scan"))

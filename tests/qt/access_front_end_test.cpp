@@ -107,6 +107,27 @@ TEST_F(AccessFrontEnd, PointerEventsOverAControlAreNeverAlsoTheForms) {
         << "one click each: a selection while scanning happens once";
 }
 
+// A keyboard of many keys is drawn in one widget: between its keys lies the background.
+TEST_F(AccessFrontEnd, BetweenTheKeysOfAGridLiesTheBackground) {
+    toolkit.Dispatch([&] {
+        program.State.CustomRows = 15;
+        program.State.CustomColumns = 20;
+        program.State.CustomKeys.assign(300, "k");
+        KeyboardCommand(program, kCustomKeyboard);
+    });
+    QWidget* area = window->Area();
+    QWidget* grid = area->childAt(QPoint(5, 5));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(KeyWidget(0), nullptr) << "no widget of its own: the keys are drawn in one";
+    const QPoint onKey(5, 5), between(area->width() - 2, 5);
+    Move(grid, onKey);
+    Move(grid, grid->mapFrom(area, between));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, onKey);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->mapFrom(area, between));
+    EXPECT_EQ(log, (std::vector<std::string>{"move key 0 inside", "move form", "click key 0",
+                                             "click form"}));
+}
+
 TEST_F(AccessFrontEnd, TheProgressFillRunsOnlyWhileItsIntervalDoes) {
     QPushButton* key = KeyWidget(2);
     ASSERT_NE(key, nullptr);

@@ -233,15 +233,23 @@ TEST_F(ScanningTest, ThePassesBoxHasSpinArrows) {
     EXPECT_FALSE(Dialog().VScroll2.Visible());
 }
 
-TEST_F(ScanningTest, HelpShowsTheMissingManualWhileTheDialogStaysOpen) {
+TEST_F(ScanningTest, HelpShowsTheScanningSectionOverTheDialog) {
+    fake.Instance.DataFiles["quovel32.txt"] = "/usr/share/quovel/quovel32.txt";
+    fake.Files.Files["/usr/share/quovel/quovel32.txt"] =
+        "Intro. If the user is unable to move the mouse at all, Quovel provides scanning. "
+        "Hover option: rest on a key.\n";
     Fire(Main().ScanCom.OnClick);
     Fire(Dialog().Command3.OnClick);
-    ASSERT_TRUE(program.Viewer.has_value()) << "the instructions viewer opens";
-    EXPECT_EQ(program.Viewer->Text1.Text(), "The instruction manual for Quovel is missing.");
-    EXPECT_TRUE(Messages().empty());
+    ASSERT_TRUE(program.Viewer.has_value());
+    EXPECT_TRUE(program.Viewer->Visible());
+    EXPECT_EQ(program.Viewer->Text1.Text(),
+              "If the user is unable to move the mouse at all, Quovel provides scanning. ");
     EXPECT_EQ(State().HelpCaller, 2);
-    EXPECT_TRUE(Dialog().Visible());
+    Fire(program.Viewer->Command1.OnClick);
+    EXPECT_FALSE(program.Viewer.has_value());
+    EXPECT_TRUE(Dialog().Visible()) << "back in the dialog";
     EXPECT_FALSE(Main().Visible());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ScanningTest, EachStepRecordsTheWindowInFrontAndMovesTheHighlight) {

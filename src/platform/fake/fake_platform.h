@@ -254,6 +254,7 @@ struct FakePlatform {
     }
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
+
     FakeToolkit Forms;
     FakeWindowSystem Windows;
     FakeKeystrokeSender Keys;

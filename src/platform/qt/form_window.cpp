@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/qt/button_grid.h"
 #include "platform/qt/control_binders.h"
 #include "platform/qt/timer_bindings.h"
 #include "platform/qt/twips.h"
@@ -67,7 +68,12 @@ FormArea::FormArea(QtToolkit& toolkit, FormModel& form, QWidget* parent)
 bool FormArea::OnBackground(const QMouseEvent& event) const {
     // A control that leaves a pointer event unused (a button hands on moves and the
     // release that ends its own click) passes it here: that is no event of the form's.
-    return childAt(event.position().toPoint()) == nullptr;
+    const QPoint at = event.position().toPoint();
+    QWidget* child = childAt(at);
+    // A grid of keys covers the area, but between its keys lies the background.
+    if (auto* grid = qobject_cast<ButtonGrid*>(child))
+        return grid->IndexAt(grid->mapFrom(this, at)) < 0;
+    return child == nullptr;
 }
 
 void FormArea::mouseMoveEvent(QMouseEvent* event) {
@@ -338,9 +344,10 @@ void FormWindow::GeometryEvent() {
     // that the resize handler saves the new place along with the new size.
     if (m_reportPending) return;
     m_reportPending = true;
+    // An unloaded window may outlive its toolkit until it is deleted: it reports nothing.
     QTimer::singleShot(0, this, [this] {
         m_reportPending = false;
-        if (!m_applying) m_toolkit.Dispatch([this] { ReportGeometry(); });
+        if (!m_applying && !m_detached) m_toolkit.Dispatch([this] { ReportGeometry(); });
     });
 }
 
@@ -374,6 +381,7 @@ void FormWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_frameKnown && !event->spontaneous())
         QTimer::singleShot(kFrameSettleMilliseconds, this, [this] {
+            if (m_detached) return;
             SettleFrame(true);
             if (!m_toolkit.Ended()) m_toolkit.Dispatch([this] { ReportGeometry(); });
         });

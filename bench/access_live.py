@@ -1,0 +1,193 @@
+"""The hover trigger measured on the real keyboard, under Xvfb + openbox.
+
+    tests/support/with-xvfb.sh -- dbus-run-session -- /usr/bin/python3 bench/access_live.py \
+        build/quovel [--runs 40] [--dwell 500] [--idle-seconds 60]
+
+Dwell precision: the pointer jumps onto a key and rests there (an XTest motion, then XSync,
+so that the server has handled it when the clock is read); a terminal that timestamps every
+byte it receives tells when the key arrived. The lateness is that time less the dwell: the
+goal is under one frame (16 ms) and never below 0.
+
+Idle cost: the keyboard's CPU time and wake-ups (voluntary context switches of all its
+threads) per minute while nothing happens and the pointer rests far from the keyboard,
+with hover on and with hover off.
+"""
+
+import argparse
+import ctypes
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "integration"))
+import quovel_it  # noqa: E402  (the end-to-end tests' helpers)
+
+# A terminal program that writes "<CLOCK_MONOTONIC ns> <byte in hex>" for every byte typed.
+STAMPER = r"""
+import os, sys, time, tty
+tty.setraw(0)
+out = open(sys.argv[1], "w", buffering=1)
+open(sys.argv[1] + ".ready", "w").close()
+while True:
+    data = os.read(0, 64)
+    now = time.monotonic_ns()
+    for b in data:
+        out.write(f"{now} {b:02x}\n")
+"""
+
+
+class Pointer:
+    """Moves the pointer with XTest on a connection of its own, synchronously."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise SystemExit("no X display")
+
+    def rest_at(self, x, y):
+        """Returns the monotonic time in ns at which the server had moved the pointer."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, int(x), int(y), 0)
+        self.x11.XSync(self.display, 0)
+        return time.monotonic_ns()
+
+
+def settings(hover_ms):
+    return quovel_it.settings_text(["0", "-1", "0", "600", "3000", "1530", "25920", "0", "0",
+                                    str(hover_ms), "0", "1", "0", "0", "0", "0"])
+
+
+def stamped_bytes(path):
+    try:
+        with open(path) as f:
+            return [(int(t), int(b, 16)) for t, b in (line.split() for line in f if line.strip())]
+    except FileNotFoundError:
+        return []
+
+
+def keys_by_name(pid):
+    keys = {}
+    for node in quovel_it.walk(quovel_it.application(pid), into_hidden_menus=False):
+        if node.role == "push button" and node.showing and not node.in_box:
+            keys[node.name] = node
+    return keys
+
+
+def start(binary, processes, hover_ms, work):
+    quovel_it.write_bytes(quovel_it.settings_path(), settings(hover_ms))
+    process = processes.start([binary], "quovel", env=quovel_it.quovel_environment())
+    quovel_it.poll("the keyboard window",
+                   lambda: quovel_it.windows_named("^Quovel$", pid=process.pid), 15)
+    quovel_it.poll("the keyboard on the accessibility bus",
+                   lambda: quovel_it.application(process.pid), 15)
+    return process
+
+
+def measure_dwell(binary, processes, work, runs, dwell_ms, pointer):
+    sink = os.path.join(work, "stamped.out")
+    script = os.path.join(work, "stamper.py")
+    with open(script, "w") as f:
+        f.write(STAMPER)
+    terminal = processes.start(["xterm", "-T", "Stamper", "-geometry", "60x8+40+40", "-e",
+                                "/usr/bin/python3", script, sink], "xterm")
+    quovel_it.poll("the stamping terminal", lambda: os.path.exists(sink + ".ready"), 15)
+    target = quovel_it.poll("its window", lambda: next(iter(
+        quovel_it.windows_named("^Stamper$")), None), 15)
+    keyboard = start(binary, processes, dwell_ms, work)
+    quovel_it.run("xdotool", "windowactivate", "--sync", str(target))
+    keys = quovel_it.poll("keys", lambda: (lambda k: k if "q" in k and "x" in k else None)(
+        keys_by_name(keyboard.pid)), 10)
+    pointer.rest_at(2, 2)
+    time.sleep(0.5)  # the keyboard's tracking tick follows the terminal to the front
+
+    captions = ["q", "w", "e", "r", "t", "y", "u", "i", "o", "p", "x", "c", "v", "b", "n", "m"]
+    lateness = []
+    for run in range(runs):
+        caption = captions[run % len(captions)]
+        before = len(stamped_bytes(sink))
+        rested = pointer.rest_at(*keys[caption].centre)
+        arrived = quovel_it.poll(f"{caption!r} at the target",
+                                 lambda: stamped_bytes(sink)[before:], 5, interval=0.002)
+        (stamp, byte), = arrived[:1]
+        if byte != ord(caption):
+            raise SystemExit(f"expected {caption!r}, the target got {chr(byte)!r}")
+        lateness.append((stamp - rested) / 1e6 - dwell_ms)
+    processes.stop(keyboard)
+    processes.stop(terminal)
+    return lateness
+
+
+def thread_counters(pid):
+    """CPU nanoseconds and voluntary context switches, summed over the process's threads."""
+    cpu = switches = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                cpu += int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        switches += int(line.split()[1])
+        except FileNotFoundError:
+            continue
+    return cpu, switches
+
+
+def measure_idle(binary, processes, work, hover_ms, seconds, pointer):
+    keyboard = start(binary, processes, hover_ms, work)
+    pointer.rest_at(1919, 1079)  # far from the keyboard
+    time.sleep(3)  # start-up's last work settles
+    cpu0, switches0 = thread_counters(keyboard.pid)
+    began = time.monotonic()
+    time.sleep(seconds)
+    cpu1, switches1 = thread_counters(keyboard.pid)
+    elapsed = time.monotonic() - began
+    processes.stop(keyboard)
+    per_minute = 60 / elapsed
+    return (cpu1 - cpu0) / 1e6 * per_minute, (switches1 - switches0) * per_minute
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("--runs", type=int, default=40)
+    parser.add_argument("--dwell", type=int, default=500)
+    parser.add_argument("--idle-seconds", type=float, default=60)
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    work = tempfile.mkdtemp(prefix="quovel-bench-")
+    processes = quovel_it.Processes(work)
+    pointer = Pointer()
+    try:
+        lateness = measure_dwell(binary, processes, work, args.runs, args.dwell, pointer)
+        lateness.sort()
+        print(f"RESULT dwell {args.dwell} ms, {len(lateness)} rests: lateness ms "
+              f"median {statistics.median(lateness):.2f} "
+              f"p90 {lateness[int(0.9 * (len(lateness) - 1))]:.2f} "
+              f"min {lateness[0]:.2f} max {lateness[-1]:.2f} "
+              f"early {sum(1 for v in lateness if v < 0)}")
+        for hover_ms, label in ((args.dwell, "hover on"), (0, "hover off")):
+            cpu, wakeups = measure_idle(binary, processes, work, hover_ms, args.idle_seconds,
+                                        pointer)
+            print(f"RESULT idle, {label}, pointer away: cpu {cpu:.2f} ms/min, "
+                  f"wake-ups {wakeups:.1f}/min ({args.idle_seconds:g} s)")
+    finally:
+        processes.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    main()
