@@ -71,11 +71,21 @@ bool X11Test::WindowManagerCaughtUp() {
     request.xclient.window = w;
     request.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
     request.xclient.format = 32;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &request);
-    XSync(d, False);
+    // A window manager that has only just started may not listen on the root yet, and
+    // would never see a single request: ask again now and then until it answers.
+    auto ask = [&] {
+        XSendEvent(d, DefaultRootWindow(d), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XSync(d, False);
+    };
+    ask();
+    auto lastAsked = std::chrono::steady_clock::now();
     const bool answered = WaitUntil(
         [&] {
+            if (std::chrono::steady_clock::now() - lastAsked >= 500ms) {
+                ask();
+                lastAsked = std::chrono::steady_clock::now();
+            }
             Atom type = 0;
             int format = 0;
             unsigned long items = 0, after = 0;
