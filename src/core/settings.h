@@ -59,8 +59,6 @@ class FieldReader {
     int FieldLine() const { return m_fieldLine; }
     // Where the next field begins: a reader of whole lines goes on from here.
     std::size_t Position() const { return m_position; }
-    // The 1-based line on which the next field begins.
-    int Line() const { return m_line; }
 
   private:
     FieldError NextNumber(double& value);
