@@ -3,10 +3,12 @@
     tests/support/with-xvfb.sh -- dbus-run-session -- /usr/bin/python3 bench/access_live.py \
         build/quovel [--runs 40] [--dwell 500] [--idle-seconds 60]
 
-Dwell precision: the pointer jumps onto a key and rests there (an XTest motion, then XSync,
-so that the server has handled it when the clock is read); a terminal that timestamps every
-byte it receives tells when the key arrived. The lateness is that time less the dwell: the
-goal is under one frame (16 ms) and never below 0.
+Dwell precision: the pointer jumps onto a key and rests there (an XTest motion, then XSync);
+a terminal that timestamps every byte it receives tells when the key arrived. The lateness
+is that time, from the clock read just before the motion was sent, less the dwell: it can
+only overstate the real one (by the request's way to the server), so a negative figure is
+a key that really came early. The goal is under one frame (16 ms) and never below 0. The
+same from the clock read after the server had handled the motion is a lower bound.
 
 Idle cost: the keyboard's CPU time and wake-ups (voluntary context switches of all its
 threads) per minute while nothing happens and the pointer rests far from the keyboard,
@@ -58,10 +60,12 @@ class Pointer:
             raise SystemExit("no X display")
 
     def rest_at(self, x, y):
-        """Returns the monotonic time in ns at which the server had moved the pointer."""
+        """The monotonic times in ns just before the motion was sent and once the server had
+        handled it: the pointer came to rest between the two."""
+        before = time.monotonic_ns()
         self.xtst.XTestFakeMotionEvent(self.display, -1, int(x), int(y), 0)
         self.x11.XSync(self.display, 0)
-        return time.monotonic_ns()
+        return before, time.monotonic_ns()
 
 
 def settings(hover_ms):
@@ -113,20 +117,21 @@ def measure_dwell(binary, processes, work, runs, dwell_ms, pointer):
     time.sleep(0.5)  # the keyboard's tracking tick follows the terminal to the front
 
     captions = ["q", "w", "e", "r", "t", "y", "u", "i", "o", "p", "x", "c", "v", "b", "n", "m"]
-    lateness = []
+    lateness, handled = [], []
     for run in range(runs):
         caption = captions[run % len(captions)]
-        before = len(stamped_bytes(sink))
-        rested = pointer.rest_at(*keys[caption].centre)
+        count = len(stamped_bytes(sink))
+        sent, rested = pointer.rest_at(*keys[caption].centre)
         arrived = quovel_it.poll(f"{caption!r} at the target",
-                                 lambda: stamped_bytes(sink)[before:], 5, interval=0.002)
+                                 lambda: stamped_bytes(sink)[count:], 5, interval=0.002)
         (stamp, byte), = arrived[:1]
         if byte != ord(caption):
             raise SystemExit(f"expected {caption!r}, the target got {chr(byte)!r}")
-        lateness.append((stamp - rested) / 1e6 - dwell_ms)
+        lateness.append((stamp - sent) / 1e6 - dwell_ms)
+        handled.append((stamp - rested) / 1e6 - dwell_ms)
     processes.stop(keyboard)
     processes.stop(terminal)
-    return lateness
+    return lateness, handled
 
 
 def thread_counters(pid):
@@ -171,13 +176,16 @@ def main():
     processes = quovel_it.Processes(work)
     pointer = Pointer()
     try:
-        lateness = measure_dwell(binary, processes, work, args.runs, args.dwell, pointer)
-        lateness.sort()
-        print(f"RESULT dwell {args.dwell} ms, {len(lateness)} rests: lateness ms "
-              f"median {statistics.median(lateness):.2f} "
-              f"p90 {lateness[int(0.9 * (len(lateness) - 1))]:.2f} "
-              f"min {lateness[0]:.2f} max {lateness[-1]:.2f} "
-              f"early {sum(1 for v in lateness if v < 0)}")
+        lateness, handled = measure_dwell(binary, processes, work, args.runs, args.dwell,
+                                          pointer)
+        for figures, what in ((lateness, "lateness"), (handled, "from the server's motion")):
+            figures.sort()
+            at = lambda share: figures[int(share * (len(figures) - 1))]
+            print(f"RESULT dwell {args.dwell} ms, {len(figures)} rests, {what}: ms "
+                  f"median {statistics.median(figures):.2f} p90 {at(0.9):.2f} "
+                  f"p99 {at(0.99):.2f} min {figures[0]:.2f} max {figures[-1]:.2f} "
+                  f"below 0: {sum(1 for v in figures if v < 0)}, "
+                  f"16 ms or more: {sum(1 for v in figures if v >= 16)}")
         for hover_ms, label in ((args.dwell, "hover on"), (0, "hover off")):
             cpu, wakeups = measure_idle(binary, processes, work, hover_ms, args.idle_seconds,
                                         pointer)

@@ -33,9 +33,9 @@ int StepTimeOf(const Control& delayBox) {
     return milliseconds < 0 ? 0 : milliseconds;
 }
 
-// The dialog is hidden first: the window manager then hands the focus back to the
-// application that had it, where shown first the keyboard, which refuses the focus, would
-// leave it nowhere (and the hidden dialog named as the window in front).
+// Once the dialog is hidden: gone first, it lets the window manager hand the focus back
+// to the application that had it, where the keyboard shown first, which refuses the focus,
+// left it nowhere and the hidden dialog still named as the window in front.
 void GiveKeyboardBack(Keyboard& keyboard) {
     keyboard.State.DialogTarget = kNoDialogTakesKeys;
     keyboard.Main.Show();
