@@ -95,29 +95,11 @@ void Timer1_Tick(Keyboard& keyboard) {
 }
 
 void ButtonHovered(Keyboard& keyboard, int index) {
-    ProgramState& state = keyboard.State;
-    QuovelM& main = keyboard.Main;
-
-    if (state.DesignOn != kFalse) {
-        if (keyboard.SelectDesignKey) keyboard.SelectDesignKey(index);
-        return;
-    }
-    const std::string title = GetTargetTitle(keyboard);
-    if (!CheckConnected(keyboard, title)) return;
-
-    int key = index;
-    if (state.ScanOn != kFalse) {
-        main.Timer2.SetEnabled(true);
-        const std::optional<int> scanned = SelectScannedKey(
-            state, keyboard.Platform.Time.SecondsSinceMidnight(), SelectionBy::Hover);
-        if (!scanned) return;
-        key = *scanned;
-    }
-    if (!main.KeyButton.Exists(key)) return;
-    const std::string caption = main.KeyButton[key].Caption();
-
-    const TimerOff trackingPaused(main.Timer3);
-    SendHoveredKey(keyboard, MakeKeyString(keyboard, caption));
+    const std::optional<std::string> caption =
+        ActivatedCaption(keyboard, index, SelectionBy::Hover);
+    if (!caption) return;
+    const TimerOff trackingPaused(keyboard.Main.Timer3);
+    SendHoveredKey(keyboard, MakeKeyString(keyboard, *caption));
 }
 
 void FollowDwellInterval(Keyboard& keyboard) {

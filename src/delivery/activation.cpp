@@ -1,5 +1,7 @@
 #include "delivery/activation.h"
 
+#include <optional>
+
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
 #include "layouts/scan_state.h"
@@ -53,35 +55,40 @@ void ReportUndelivered(Keyboard& keyboard, const std::string& title, const std::
 
 }  // namespace
 
-void ButtonClicked(Keyboard& keyboard, int index) {
+std::optional<std::string> ActivatedCaption(Keyboard& keyboard, int index, SelectionBy by) {
     ProgramState& state = keyboard.State;
     QuovelM& main = keyboard.Main;
 
     if (state.DesignOn != kFalse) {
         // The open designer takes the key; nothing is typed.
         if (keyboard.SelectDesignKey) keyboard.SelectDesignKey(index);
-        return;
+        return std::nullopt;
     }
 
     const std::string title = GetTargetTitle(keyboard);
-    if (!CheckConnected(keyboard, title)) return;
+    if (!CheckConnected(keyboard, title)) return std::nullopt;
 
     int key = index;
     if (state.ScanOn != kFalse) {
-        // Whatever was clicked, the highlighted key is the one typed; the press that
+        // Whatever was activated, the highlighted key is the one typed; the press that
         // stopped the highlight is over.
         main.Timer2.SetEnabled(true);
-        const std::optional<int> scanned = SelectScannedKey(
-            state, keyboard.Platform.Time.SecondsSinceMidnight(), SelectionBy::Click);
-        if (!scanned) return;
+        const std::optional<int> scanned =
+            SelectScannedKey(state, keyboard.Platform.Time.SecondsSinceMidnight(), by);
+        if (!scanned) return std::nullopt;
         key = *scanned;
     }
 
-    if (!main.KeyButton.Exists(key)) return;
-    const std::string caption = main.KeyButton[key].Caption();
+    if (!main.KeyButton.Exists(key)) return std::nullopt;
+    return main.KeyButton[key].Caption();
+}
 
-    const TimerOff trackingPaused(main.Timer3);
-    const std::string keys = MakeKeyString(keyboard, caption);
+void ButtonClicked(Keyboard& keyboard, int index) {
+    const std::optional<std::string> caption =
+        ActivatedCaption(keyboard, index, SelectionBy::Click);
+    if (!caption) return;
+    const TimerOff trackingPaused(keyboard.Main.Timer3);
+    const std::string keys = MakeKeyString(keyboard, *caption);
     (void)SendToTarget(keyboard, keys);
 }
 

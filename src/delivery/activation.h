@@ -1,16 +1,22 @@
 #pragma once
 // From an activated key to keystrokes in the connected application.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/keyboard.h"
+#include "layouts/scan_state.h"
 
 namespace quovel {
 
 // A click of key index: its key string typed into the connected application, or, while
 // the designer is open, the key handed to the designer's SelectDesignKey.
 void ButtonClicked(Keyboard& keyboard, int index);
+// What an activation of key index (a click or a hover) types: the caption of the key it
+// selects, or nothing when the designer took the key, no application is connected, a
+// scanning row was chosen or the selected key is gone.
+std::optional<std::string> ActivatedCaption(Keyboard& keyboard, int index, SelectionBy by);
 // The key string of a caption with its own and the armed modifiers; disarms the latter.
 std::string MakeKeyString(Keyboard& keyboard, std::string_view caption);
 // Returns once neither mouse button is down.
