@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/qt/control_binders.h"
+#include "platform/qt/conversions.h"
 #include "platform/qt/twips.h"
 
 namespace quovel::qt {
@@ -20,23 +21,6 @@ namespace {
 constexpr int kMostDamagedRects = 64;
 // Keys smaller than this, in pixels, are drawn as a plain face without bevel or caption.
 constexpr int kSmallestBevelledKey = 4;
-
-QColor FromRgb(Colour rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton:
-            return MouseButton::Left;
-        case Qt::RightButton:
-            return MouseButton::Right;
-        case Qt::MiddleButton:
-            return MouseButton::Middle;
-        default:
-            return std::nullopt;
-    }
-}
 
 // One element of the grid as the accessibility bus sees it: a push button with the press
 // action, placed where the element is drawn.

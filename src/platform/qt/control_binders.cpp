@@ -27,36 +27,12 @@
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/button_grid.h"
+#include "platform/qt/conversions.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
 
 namespace quovel::qt {
 namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToUtf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
-
-QColor FromRgb(Colour rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton:
-            return MouseButton::Left;
-        case Qt::RightButton:
-            return MouseButton::Right;
-        case Qt::MiddleButton:
-            return MouseButton::Middle;
-        default:
-            return std::nullopt;
-    }
-}
 
 Qt::Alignment AlignmentOf(TextAlignment alignment) {
     switch (alignment) {

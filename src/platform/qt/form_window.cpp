@@ -16,6 +16,7 @@
 
 #include "platform/qt/button_grid.h"
 #include "platform/qt/control_binders.h"
+#include "platform/qt/conversions.h"
 #include "platform/qt/timer_bindings.h"
 #include "platform/qt/twips.h"
 
@@ -36,10 +37,6 @@ WindowState StateOf(Qt::WindowStates states) {
     if (states & Qt::WindowMinimized) return WindowState::Minimised;
     if (states & Qt::WindowMaximized) return WindowState::Maximised;
     return WindowState::Normal;
-}
-
-QColor FromRgb(Colour rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 Qt::WindowFlags FlagsOf(const FormModel& form) {

@@ -11,6 +11,7 @@
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/box_place.h"
+#include "platform/qt/conversions.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 // Until a window manager has framed one of our windows, a frame of this size is assumed.
 const QMargins kGuessedFrameMargins(2, 24, 2, 4);
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A message box that stays above every window, the topmost keyboard of this or another
 // copy of the program included, and opens beside the keyboard rather than over it. It is
