@@ -94,7 +94,9 @@ void WireQuovelM(Program& program) {
         Guarded(p, [&p](int, MouseButton, float, float) { KeyButton_MouseDown(p); });
     m.KeyButton.OnMouseMove =
         Guarded(p, [&p](int index, float x, float y) { KeyButton_MouseMove(p, index, x, y); });
+    m.KeyButton.OnMouseLeave = Guarded(p, [&p](int index) { KeyButton_MouseLeave(p, index); });
     m.OnMouseMove = Guarded(p, [&p](float, float) { QuovelM_MouseMove(p); });
+    m.OnMenuOpened = Guarded(p, [&p] { QuovelM_MenuOpened(p); });
     m.OnClick = Guarded(p, [&p] { QuovelM_Click(p); });
     m.Text1.OnClick = Guarded(p, [&p] { Text1_Click(p); });
     m.KeyButton.SpokenName = SpokenKeyName;

@@ -60,6 +60,7 @@ class ButtonGrid final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     struct Cell;
@@ -72,6 +73,9 @@ class ButtonGrid final : public QWidget {
     void Damage(const QRect& rect);
     const QFont& FontFor(const FontModel& font);
     void DrawKey(QPainter& painter, const Cell& cell, bool down) const;
+    // The pointer is now over element index (-1: none): the element it was over hears
+    // that the pointer left it.
+    void PointerOver(int index);
     QPointF InTwips(const Cell& cell, QPointF point) const;
     template <class Handler>
     void Run(int index, Handler handler);
@@ -88,6 +92,7 @@ class ButtonGrid final : public QWidget {
     int m_damagedRects = 0;
     bool m_damageAll = false;
     int m_pressed = -1;
+    int m_pointerOver = -1;
     bool m_pressedInside = false;
 };
 

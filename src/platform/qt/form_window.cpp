@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -108,6 +109,12 @@ FormWindow::FormWindow(QtToolkit& toolkit, FormModel& form)
         const std::function<void(MenuItem*, QMenu*)> add = [&](MenuItem* item, QMenu* menu) {
             auto binder = std::make_unique<MenuBinder>(toolkit, *item, m_menuBar, menu);
             QMenu* submenu = binder->Submenu();
+            if (submenu && !menu)
+                connect(submenu, &QMenu::aboutToShow, this, [this] {
+                    m_toolkit.Dispatch([this] {
+                        if (!m_detached && m_form.OnMenuOpened) m_form.OnMenuOpened();
+                    });
+                });
             m_menus.push_back(std::move(binder));
             for (MenuItem* child : item->Items()) add(child, submenu);
         };
