@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/program.h"
 #include "app/startup.h"
@@ -85,15 +86,22 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     const CommandLine line = ReadCommandLine(argc, argv);
     if (line.Answered) return *line.Answered;
-    // The keyboard window is an X11 window: it must not be placed by a Wayland compositor
-    // that hides other programs' windows from it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     std::unique_ptr<quovel::X11Connection> x11 = quovel::X11Connection::Open();
     if (!x11) {
         std::fputs("quovel: cannot open the X display; is DISPLAY set?\n", stderr);
         return 1;
     }
-    QApplication application(argc, argv);
+    // The keyboard window is an X11 window: it must not be placed by a Wayland compositor
+    // that hides other programs' windows from it. Told by argument, not by the environment,
+    // which the programs the keyboard starts inherit as the keyboard got it.
+    std::vector<char*> qtArguments(argv, argv + argc);
+    char platformOption[] = "-platform";
+    char x11Platform[] = "xcb";
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qtArguments.insert(qtArguments.begin() + (argc > 0 ? 1 : 0), {platformOption, x11Platform});
+    int qtArgumentCount = static_cast<int>(qtArguments.size());
+    qtArguments.push_back(nullptr);
+    QApplication application(qtArgumentCount, qtArguments.data());
 
     quovel::X11WindowSystem windows(*x11);
     quovel::X11KeystrokeSender keys(*x11);
