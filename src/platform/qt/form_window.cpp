@@ -46,6 +46,9 @@ Qt::WindowFlags FlagsOf(const FormModel& form) {
     if (form.ControlBox && form.MinButton) flags |= Qt::WindowMinimizeButtonHint;
     if (form.ControlBox && form.MaxButton && form.Border == BorderStyle::Sizable)
         flags |= Qt::WindowMaximizeButtonHint;
+    // Enough to keep the focus where it is, at the first show as at every click. Shown
+    // "without activating" as well, the window would be mapped with a user time of 0, which
+    // KWin takes for an activation it refused: the keyboard would demand attention at start.
     if (!form.TakesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
     return flags;
 }
@@ -98,7 +101,6 @@ void FormArea::mouseReleaseEvent(QMouseEvent* event) {
 FormWindow::FormWindow(QtToolkit& toolkit, FormModel& form)
     : QWidget(nullptr), Renderer(toolkit), m_form(form), m_area(new FormArea(toolkit, form, this)) {
     setWindowFlags(FlagsOf(form));
-    if (!form.TakesFocus) setAttribute(Qt::WA_ShowWithoutActivating);
     QFont font = QApplication::font();
     font.setBold(form.Font.Bold);
     font.setPointSizeF(UsablePointSize(form.Font.Size));
