@@ -270,3 +270,47 @@ TEST_F(GenericForm, ATimerWhoseTickUnloadsItsOwnFormLetsGoOfIt) {
 
 }  // namespace
 }  // namespace quovel::qt
+
+namespace quovel::qt {
+namespace {
+
+class PictureForm final : public FormModel {
+  public:
+    PictureForm()
+        : FormModel("PictureForm"),
+          Picture1(ControlKind::PictureBox, "Picture1",
+                   {.Left = 120,
+                    .Top = 120,
+                    .Width = 1440,
+                    .Height = 1440,
+                    .Picture = "io.github.quovel.Quovel"}) {
+        SetCaption("Picture");
+        SetDesignGeometry(0, 0, 2400, 2400, 2400);
+        Declare(Picture1);
+    }
+    Control Picture1;
+};
+
+// The program's own picture is drawn whatever the installed image plugins, at the size its
+// control has on the screen.
+TEST(Picture, TheProgramsPictureFillsItsControl) {
+    QtToolkit toolkit;
+    PictureForm form;
+    toolkit.Dispatch([&] {
+        form.Load(toolkit);
+        form.Show();
+    });
+    QWidget* picture = toolkit.WindowOf(form)->WidgetOf(form.Picture1);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->size(), QSize(96, 96));
+    const QImage drawn = picture->grab().toImage();
+    QImage blank(drawn.size(), drawn.format());
+    blank.fill(picture->palette().window().color());
+    int painted = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) painted += drawn.pixel(x, y) != blank.pixel(x, y);
+    EXPECT_GT(painted, drawn.width() * drawn.height() / 4) << "the picture covers its control";
+}
+
+}  // namespace
+}  // namespace quovel::qt

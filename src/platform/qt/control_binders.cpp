@@ -20,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QSvgRenderer>
 #include <QTextEdit>
 #include <QVariantAnimation>
 #include <limits>
@@ -560,21 +561,48 @@ class ListBinder final : public ControlBinder {
     }
 };
 
-class PictureBinder final : public ControlBinder {
+// A picture drawn at the size its control has when it is painted, so that it is sharp at
+// every scale: the program's own pictures are SVG resources, other names come from the
+// icon theme.
+class PictureWidget final : public PointerWidget<QWidget> {
   public:
-    PictureBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
-        : ControlBinder(toolkit, control, new LabelWidget(toolkit, control, parent)) {
-        static_cast<QLabel*>(m_widget.data())->setAlignment(Qt::AlignCenter);
+    PictureWidget(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : PointerWidget(toolkit, control, parent) {}
+    void SetPicture(const QString& name) {
+        if (name == m_name) return;
+        m_name = name;
+        m_svg.load(":/quovel/" + name + ".svg");
+        m_icon = m_svg.isValid() ? QIcon() : QIcon::fromTheme(name);
+        update();
     }
 
   protected:
-    void RenderKind(std::uint32_t changes) override {
-        if (!(changes & (changed::Geometry | changed::Caption))) return;
-        auto* label = static_cast<QLabel*>(m_widget.data());
-        const QString name = FromUtf8(m_control->Properties().Picture);
-        QIcon icon(":/quovel/" + name);
-        if (icon.isNull()) icon = QIcon::fromTheme(name);
-        label->setPixmap(icon.pixmap(label->size()));
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (!m_svg.isValid()) {
+            m_icon.paint(&painter, rect());
+            return;
+        }
+        const QSize size = m_svg.defaultSize().scaled(this->size(), Qt::KeepAspectRatio);
+        const QPoint corner((width() - size.width()) / 2, (height() - size.height()) / 2);
+        m_svg.render(&painter, QRectF(QRect(corner, size)));
+    }
+
+  private:
+    QString m_name;
+    QSvgRenderer m_svg;
+    QIcon m_icon;
+};
+
+class PictureBinder final : public ControlBinder {
+  public:
+    PictureBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, new PictureWidget(toolkit, control, parent)) {}
+
+  protected:
+    void RenderKind(std::uint32_t) override {
+        static_cast<PictureWidget*>(m_widget.data())
+            ->SetPicture(FromUtf8(m_control->Properties().Picture));
     }
 };
 
