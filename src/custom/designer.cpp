@@ -9,6 +9,7 @@
 #include "core/while_running.h"
 #include "custom/character_list.h"
 #include "custom/custom_keyboard_file.h"
+#include "delivery/tracking.h"
 #include "layouts/arrangement.h"
 #include "layouts/catalogue.h"
 #include "layouts/commands.h"
@@ -254,14 +255,21 @@ void OpenDesigner(Keyboard& keyboard, std::optional<CustomForm>& designer) {
     form.MoreRows.OnClick = WhileRunning(k, [&d] { StepSize(d->Text1, +1); });
     form.FewerColumns.OnClick = WhileRunning(k, [&d] { StepSize(d->Text2, -1); });
     form.MoreColumns.OnClick = WhileRunning(k, [&d] { StepSize(d->Text2, +1); });
+    // Unloading the designer destroys these handlers while they run: what they use after
+    // it is copied first.
     form.Command3.OnClick = WhileRunning(k, [&k, &d] {
-        SaveDesign(k, *d);
+        Keyboard& running = k;
+        SaveDesign(running, *d);
         d.reset();
+        ReactivateTarget(running);
     });
     form.Command2.OnClick = WhileRunning(k, [&k, &d] {
-        if (CancelDesign(k, *d)) d.reset();
+        Keyboard& running = k;
+        if (!CancelDesign(running, *d)) return;
+        d.reset();
+        ReactivateTarget(running);
     });
-    // A window manager may offer a close box all the same: closing the designer cancels.
+    // The window manager's close box cancels.
     form.OnUnload = form.Command2.OnClick;
     form.Load(k.Platform.Forms);
     LoadDesigner(k, form);
