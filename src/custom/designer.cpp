@@ -7,8 +7,10 @@
 
 #include "core/center_form.h"
 #include "core/settings.h"
+#include "core/while_running.h"
 #include "custom/character_list.h"
 #include "custom/custom_keyboard_file.h"
+#include "delivery/tracking.h"
 #include "layouts/arrangement.h"
 #include "layouts/catalogue.h"
 #include "layouts/commands.h"
@@ -275,6 +277,39 @@ bool CancelDesign(Keyboard& keyboard, CustomForm& designer) {
     RestoreTimers(keyboard);
     state.DesignOn = kFalse;
     return true;
+}
+
+// Each opening builds the designer afresh; Save and Cancel unload it, as their last act.
+void OpenDesigner(Keyboard& keyboard, std::optional<CustomForm>& designer) {
+    if (designer) return;
+    Keyboard& k = keyboard;
+    std::optional<CustomForm>& d = designer;
+    CustomForm& form = designer.emplace();
+    form.Command1.OnClick = WhileRunning(k, [&k, &d] { ArrangeKeys(k, *d); });
+    form.List1.OnClick = WhileRunning(k, [&k, &d] { AssignCharacter(k, *d); });
+    form.FewerRows.OnClick = WhileRunning(k, [&d] { StepSize(d->Text1, -1); });
+    form.MoreRows.OnClick = WhileRunning(k, [&d] { StepSize(d->Text1, +1); });
+    form.FewerColumns.OnClick = WhileRunning(k, [&d] { StepSize(d->Text2, -1); });
+    form.MoreColumns.OnClick = WhileRunning(k, [&d] { StepSize(d->Text2, +1); });
+    // Unloading the designer destroys these handlers while they run: what they use after
+    // it is copied first.
+    form.Command3.OnClick = WhileRunning(k, [&k, &d] {
+        Keyboard& running = k;
+        SaveDesign(running, *d);
+        d.reset();
+        ReactivateTarget(running);
+    });
+    form.Command2.OnClick = WhileRunning(k, [&k, &d] {
+        Keyboard& running = k;
+        if (!CancelDesign(running, *d)) return;
+        d.reset();
+        ReactivateTarget(running);
+    });
+    // The window manager's close box cancels.
+    form.OnUnload = form.Command2.OnClick;
+    form.Load(k.Platform.Forms);
+    LoadDesigner(k, form);
+    if (!k.Ended) form.Show();
 }
 
 }  // namespace quovel

@@ -1,7 +1,9 @@
-#include "help/instform.h"
+#include "help/viewer.h"
 
 #include "core/center_form.h"
 #include "core/while_running.h"
+#include "delivery/activation.h"
+#include "delivery/tracking.h"
 #include "platform/text.h"
 
 namespace quovel {
@@ -21,6 +23,8 @@ Instform& OpenViewer(Keyboard& keyboard, std::optional<Instform>& viewer) {
         viewer.emplace();
         viewer->Command1.OnClick =
             WhileRunning(keyboard, [&keyboard, &viewer] { Instform_Ok(keyboard, viewer); });
+        // The window manager's close box is the viewer's OK.
+        viewer->OnUnload = viewer->Command1.OnClick;
         viewer->Load(keyboard.Platform.Forms);
         CenterForm(keyboard.Platform.Forms, *viewer);
     }
@@ -29,34 +33,6 @@ Instform& OpenViewer(Keyboard& keyboard, std::optional<Instform>& viewer) {
 }
 
 }  // namespace
-
-Instform::Instform()
-    : FormModel("Instform"),
-      Text1(ControlKind::TextBox, "Text1",
-            {.Left = 240,
-             .Top = 240,
-             .Width = 7935,
-             .Height = 4335,
-             .MultiLine = true,
-             .Locked = true,
-             .VerticalScrollBar = true}),
-      Command1(ControlKind::CommandButton, "Command1",
-               {.Caption = "&Ok",
-                .Left = 3675,
-                .Top = 4665,
-                .Width = 1095,
-                .Height = 330,
-                .Default = true,
-                .Cancel = true}) {
-    SetCaption("Instructions");
-    Border = BorderStyle::FixedSingle;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    SetDesignGeometry(0, 0, 8445, 5415, 5415 - 405);
-    Declare(Text1);
-    Declare(Command1);
-}
 
 std::optional<std::string> ReadManual(Keyboard& keyboard) {
     const std::optional<std::string> path =
@@ -98,12 +74,18 @@ void ShowScanningInstructions(Keyboard& keyboard, std::optional<Instform>& viewe
 }
 
 void Instform_Ok(Keyboard& keyboard, std::optional<Instform>& viewer) {
-    if (keyboard.State.HelpCaller != kOpenedFromScanDialog) {
-        if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(true);
-        keyboard.Main.Timer3.SetEnabled(true);
-        keyboard.Main.Show();
-    }
+    // Unloaded first: shown while the viewer still had the focus, the keyboard, which
+    // refuses it, would leave the window manager nowhere to put it.
     viewer.reset();
+    if (keyboard.State.HelpCaller == kOpenedFromScanDialog) {
+        // Back to the scan settings dialog it was opened over.
+        FocusScanDelayBox(keyboard);
+        return;
+    }
+    if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(true);
+    keyboard.Main.Timer3.SetEnabled(true);
+    keyboard.Main.Show();
+    ReactivateTarget(keyboard);
 }
 
 }  // namespace quovel

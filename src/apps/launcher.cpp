@@ -1,9 +1,10 @@
-#include "apps/form3p.h"
+#include "apps/launcher.h"
 
 #include <algorithm>
 
 #include "core/center_form.h"
 #include "core/while_running.h"
+#include "delivery/tracking.h"
 
 namespace quovel {
 namespace {
@@ -105,38 +106,20 @@ void ConnectEvents(Keyboard& keyboard, Form3P& dialog) {
         WhileRunning(keyboard, [&keyboard, &dialog] { Form3P_Ok(keyboard, dialog); });
     dialog.Command2.OnClick =
         WhileRunning(keyboard, [&keyboard, &dialog] { Form3P_Cancel(keyboard, dialog); });
+    // The window manager's close box cancels.
+    dialog.OnUnload = dialog.Command2.OnClick;
 }
 
-// Back to the keyboard, its tracking and scanning running again.
+// Back to the keyboard, its tracking and scanning running again: the dialog hidden first,
+// then the keyboard shown.
 void ReturnToKeyboard(Keyboard& keyboard, Form3P& dialog) {
     if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(true);
     keyboard.Main.Timer3.SetEnabled(true);
-    keyboard.Main.Show();
     dialog.Hide();
+    keyboard.Main.Show();
 }
 
 }  // namespace
-
-Form3P::Form3P()
-    : FormModel("Form3P"),
-      Dir1(ControlKind::DirListBox, "Dir1", {.Left = 60, .Top = 60, .Width = 1875, .Height = 1215}),
-      File1(ControlKind::FileListBox, "File1",
-            {.Left = 1995, .Top = 60, .Width = 1875, .Height = 1215}),
-      Command1(ControlKind::CommandButton, "Command1",
-               {.Caption = "OK", .Left = 3990, .Top = 60, .Width = 720, .Height = 375}),
-      Command2(ControlKind::CommandButton, "Command2",
-               {.Caption = "Cancel", .Left = 3990, .Top = 495, .Width = 720, .Height = 375}) {
-    SetCaption("Load Application");
-    Border = BorderStyle::FixedSingle;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    SetDesignGeometry(0, 0, 4800, 1800, 1800 - 405);
-    Declare(Dir1);
-    Declare(File1);
-    Declare(Command1);
-    Declare(Command2);
-}
 
 std::string ProgramPath(const std::string& folder, const std::string& name) {
     return EndsInSeparator(folder) ? folder + name : folder + "/" + name;
@@ -185,6 +168,7 @@ void Form3P_Ok(Keyboard& keyboard, Form3P& dialog) {
 
 void Form3P_Cancel(Keyboard& keyboard, Form3P& dialog) {
     ReturnToKeyboard(keyboard, dialog);
+    ReactivateTarget(keyboard);
 }
 
 }  // namespace quovel

@@ -1,4 +1,4 @@
-#include "macro/macro_form.h"
+#include "macro/composer.h"
 
 #include <string>
 
@@ -10,9 +10,6 @@
 namespace quovel {
 namespace {
 
-constexpr int kWatchMilliseconds = 200;
-constexpr FontModel kBold975{9.75f, true};
-
 void ConnectEvents(Keyboard& keyboard, std::optional<MacroForm>& composer) {
     MacroForm& form = *composer;
     form.Timer1.OnTick = WhileRunning(
@@ -23,6 +20,8 @@ void ConnectEvents(Keyboard& keyboard, std::optional<MacroForm>& composer) {
         WhileRunning(keyboard, [&keyboard, &composer] { MacroForm_Clipboard(keyboard, composer); });
     form.Command2.OnClick =
         WhileRunning(keyboard, [&keyboard, &composer] { MacroForm_Cancel(keyboard, composer); });
+    // The window manager's close box cancels.
+    form.OnUnload = form.Command2.OnClick;
 }
 
 // Every way out ends the same: tracking on again, the composer unloaded.
@@ -32,57 +31,6 @@ void Close(Keyboard& keyboard, std::optional<MacroForm>& composer) {
 }
 
 }  // namespace
-
-MacroForm::MacroForm()
-    : FormModel("MacroForm"),
-      Label1(ControlKind::Label, "Label1",
-             {.Caption = "Type desired macro on onscreen keyboard, then click on Send.",
-              .Left = 0,
-              .Top = 120,
-              .Width = 6735,
-              .Height = 255,
-              .Font = kBold975,
-              .Alignment = TextAlignment::Centre}),
-      Text1(ControlKind::TextBox, "Text1",
-            {.Left = 240, .Top = 480, .Width = 6255, .Height = 735, .MultiLine = true}),
-      Command1(ControlKind::CommandButton, "Command1",
-               {.Caption = "Send",
-                .Left = 240,
-                .Top = 1320,
-                .Width = 1815,
-                .Height = 495,
-                .Font = kBold975}),
-      Command3(ControlKind::CommandButton, "Command3",
-               {.Caption = "Clipboard",
-                .Left = 2520,
-                .Top = 1320,
-                .Width = 1815,
-                .Height = 495,
-                .Font = kBold975}),
-      Command2(ControlKind::CommandButton, "Command2",
-               {.Caption = "Cancel",
-                .Left = 4680,
-                .Top = 1320,
-                .Width = 1815,
-                .Height = 495,
-                .Font = kBold975,
-                .Cancel = true}),
-      Timer1("Timer1", kWatchMilliseconds, true) {
-    SetCaption("Macro");
-    Border = BorderStyle::Sizable;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    // The inner height assumes a caption and borders of 405 twips until a toolkit reports
-    // the real frame.
-    SetDesignGeometry(0, 0, 6750, 1980, 1980 - 405);
-    Declare(Label1);
-    Declare(Text1);
-    Declare(Command1);
-    Declare(Command3);
-    Declare(Command2);
-    Declare(Timer1);
-}
 
 void MacroFunc_Click(Keyboard& keyboard, std::optional<MacroForm>& composer) {
     ProgramState& state = keyboard.State;
@@ -147,19 +95,21 @@ void MacroForm_Send(Keyboard& keyboard, std::optional<MacroForm>& composer) {
 void MacroForm_Clipboard(Keyboard& keyboard, std::optional<MacroForm>& composer) {
     if (!composer) return;
     (void)keyboard.Platform.Clip.SetText(composer->Text1.Text());
-    // The target stays on the closed composer until tracking sees another window in front.
+    // The target stays on the closed composer until tracking sees another window in front:
+    // the application connected before is made that window, where the text is most likely
+    // pasted, and the next key typed.
     Close(keyboard, composer);
+    keyboard.Platform.Windows.SetActiveWindow(keyboard.State.SavedTargetWnd);
 }
 
 void MacroForm_Cancel(Keyboard& keyboard, std::optional<MacroForm>& composer) {
     if (!composer) return;
     ProgramState& state = keyboard.State;
-    WindowSystem& windows = keyboard.Platform.Windows;
-    state.TargetWnd = state.SavedTargetWnd;
-    windows.SetActiveWindow(state.TargetWnd);
-    const std::string title = GetTargetTitle(keyboard);
-    (void)windows.ActivateByTitle(title, ActivationWait::None);
     Close(keyboard, composer);
+    state.TargetWnd = state.SavedTargetWnd;
+    ReactivateTarget(keyboard);
+    const std::string title = GetTargetTitle(keyboard);
+    (void)keyboard.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
 }
 
 }  // namespace quovel
