@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -365,6 +366,60 @@ TEST(Picture, TheProgramsPictureFillsItsControl) {
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) painted += drawn.pixel(x, y) != blank.pixel(x, y);
     EXPECT_GT(painted, drawn.width() * drawn.height() / 4) << "the picture covers its control";
+}
+
+class ColouredForm final : public FormModel {
+  public:
+    ColouredForm()
+        : FormModel("ColouredForm"),
+          Ok(ControlKind::CommandButton, "Ok",
+             {.Caption = "OK", .Left = 120, .Top = 120, .Width = 1095, .Height = 495}),
+          Cancel(ControlKind::CommandButton, "Cancel",
+                 {.Caption = "Cancel", .Left = 1500, .Top = 120, .Width = 1095, .Height = 495}),
+          Red(ControlKind::CommandButton, "Red",
+              {.Caption = "Red",
+               .Left = 120,
+               .Top = 900,
+               .Width = 1095,
+               .Height = 495,
+               .BackColor = 0xFF0000}) {
+        SetCaption("Coloured");
+        BackColor = 0x808080;
+        SetDesignGeometry(0, 0, 3000, 2400, 2400);
+        Declare(Ok);
+        Declare(Cancel);
+        Declare(Red);
+    }
+    Control Ok, Cancel, Red;
+};
+
+// Controls in the toolkit's colours share one palette, whatever the form's background: the
+// style keeps the pictures it draws by palette, and a palette for each control would have
+// it keep new ones for every control ever built, dialog after dialog.
+TEST(Colours, ControlsShareThePaletteAndTheFormPaintsItsBackground) {
+    QtToolkit toolkit;
+    std::optional<ColouredForm> form[2];
+    std::vector<QWidget*> buttons;
+    for (auto& built : form) {
+        toolkit.Dispatch([&] {
+            built.emplace();
+            built->Load(toolkit);
+            built->Show();
+        });
+        FormWindow* window = toolkit.WindowOf(*built);
+        buttons.push_back(window->WidgetOf(built->Ok));
+        buttons.push_back(window->WidgetOf(built->Cancel));
+    }
+    for (QWidget* button : buttons)
+        EXPECT_EQ(button->palette().cacheKey(), QApplication::palette(button).cacheKey())
+            << button->objectName().toStdString();
+    FormWindow* window = toolkit.WindowOf(*form[0]);
+    QWidget* red = window->WidgetOf(form[0]->Red);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->palette().color(QPalette::Button), QColor(0xFF, 0, 0));
+    const QImage drawn = window->grab().toImage();
+    const QPoint between = red->mapTo(window, QPoint(red->width() + 4, red->height() + 4));
+    EXPECT_EQ(drawn.pixelColor(between), QColor(0x80, 0x80, 0x80));
 }
 
 }  // namespace

@@ -663,6 +663,31 @@ void ControlBinder::ModelGone() {
     if (m_widget) m_widget->hide();
 }
 
+namespace {
+
+// A control in the toolkit's own colours keeps the palette it inherits, shared with every
+// other such control: a palette of its own, even a copy, is a new one to the style, whose
+// cache of drawn pictures then grows with every control ever built.
+void RenderColours(QWidget& widget, const ControlDesign& p) {
+    if (p.ForeColor == kToolkitColour && p.BackColor == kToolkitColour) {
+        if (widget.testAttribute(Qt::WA_SetPalette)) widget.setPalette(QPalette());
+        return;
+    }
+    QPalette colours = widget.palette();
+    if (p.ForeColor != kToolkitColour)
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            colours.setColor(role, FromRgb(p.ForeColor));
+    if (p.BackColor != kToolkitColour) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            colours.setColor(role, FromRgb(p.BackColor));
+        widget.setAutoFillBackground(true);
+    }
+    widget.setPalette(colours);
+}
+
+}  // namespace
+
 void ControlBinder::Render() {
     if (!m_control || !m_widget) return;
     // A first render takes everything.
@@ -672,19 +697,7 @@ void ControlBinder::Render() {
     QWidget& widget = *m_widget;
     const ControlDesign& p = m_control->Properties();
     if (changes & changed::Font) widget.setFont(FontOf(p.Font));
-    if (changes & changed::Colours) {
-        QPalette colours = widget.palette();
-        if (p.ForeColor != kToolkitColour)
-            for (QPalette::ColorRole role :
-                 {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-                colours.setColor(role, FromRgb(p.ForeColor));
-        if (p.BackColor != kToolkitColour) {
-            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
-                colours.setColor(role, FromRgb(p.BackColor));
-            widget.setAutoFillBackground(true);
-        }
-        widget.setPalette(colours);
-    }
+    if (changes & changed::Colours) RenderColours(widget, p);
     RenderKind(changes);
     if (changes & changed::Geometry) {
         const PixelRect rect =
