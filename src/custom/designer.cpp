@@ -141,7 +141,7 @@ bool ConfirmDroppedCaptions(Keyboard& keyboard, const std::vector<std::string>& 
     if (dropped == 0) return true;
     const MsgAnswer answer = keyboard.Platform.Forms.MessageBox(
         "Arrange removes " + std::to_string(dropped) + " keys that have captions. Arrange anyway?",
-        "Keyboard Customization Form", MsgButtons::YesNo, MsgIcon::Question);
+        "WARNING!", MsgButtons::YesNo, MsgIcon::Question);
     return answer == MsgAnswer::Yes && !keyboard.Ended;
 }
 

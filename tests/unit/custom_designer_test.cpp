@@ -305,7 +305,7 @@ TEST_F(DesignerTest, ArrangeKeepsAssignmentsAndAsksBeforeDroppingKeysWithCaption
     ArrangeAsked("1", "3");
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text, question(static_cast<int>(withCaptions)));
-    EXPECT_EQ(Messages()[0].Title, "Keyboard Customization Form");
+    EXPECT_EQ(Messages()[0].Title, "WARNING!");
     EXPECT_EQ(Messages()[0].Buttons, MsgButtons::YesNo);
     EXPECT_EQ(Messages()[0].Icon, MsgIcon::Question);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "B", "C"})) << "answered Yes";
