@@ -11,7 +11,7 @@ build_packages=(cmake g++ qt6-base-dev libx11-dev libxtst-dev)
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
     xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
-    wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi
+    wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi lintian
     appstream desktop-file-utils man-db xclip xdg-utils strace)
 
 case "${1:-}" in
