@@ -5,7 +5,6 @@
 # top of the repository, wherever this is run from), taken on a private X server. Installs
 # only the packages this needs (tools/deps.sh screenshots). BUILD_DIR (default: build)
 # chooses the build tree; one that is already configured keeps its options.
-# QT_SCALE_FACTOR=2 takes the pictures at 200 %.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(realpath -m "${BUILD_DIR:-$root/build}")
