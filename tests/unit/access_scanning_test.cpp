@@ -147,7 +147,7 @@ TEST_F(ScanningTest, TheDialogsNumbersAreReadAsLeadingNumbers) {
 // scanning checked but of no use: such a step is refused and the dialog stays open for
 // another.
 TEST_F(ScanningTest, AStepUnderATenthOfASecondIsRefusedAndTheDialogStaysOpen) {
-    const std::string tiny = "0." + std::string(400, '0') + "7";
+    const std::string tiny = std::string("0.").append(400, '0').append("7");
     for (const std::string delay : {"", "abc", "0", "-1", "0.001", "0.0994", tiny.c_str()}) {
         SCOPED_TRACE(delay.substr(0, 12));
         Fire(Main().ScanCom.OnClick);

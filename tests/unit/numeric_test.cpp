@@ -12,8 +12,13 @@ namespace {
 
 TEST(LeadingNumber, ReadsTheLongestLeadingDecimalAndWhatNoDoubleHoldsAtItsNearestEnd) {
     const double largest = std::numeric_limits<double>::max();
-    const std::string tiny = "0." + std::string(400, '0') + "7";
-    const std::string huge = std::string(400, '9');
+    const std::string zeros(400, '0');
+    const std::string tiny = std::string("0.").append(zeros).append("7");
+    const std::string huge(400, '9');
+    // Built by appending: GCC 12 warns falsely about a literal in front of a temporary.
+    const auto joined = [](std::string front, const std::string& back) {
+        return front.append(back);
+    };
     struct Case {
         std::string text;
         double want;
@@ -29,13 +34,13 @@ TEST(LeadingNumber, ReadsTheLongestLeadingDecimalAndWhatNoDoubleHoldsAtItsNeares
         {".", 0},
         {"-", 0},
         {tiny, 0},
-        {"-" + tiny, 0},
-        {tiny + " seconds", 0},
-        {"0000" + tiny.substr(1), 0},
+        {joined("-", tiny), 0},
+        {joined(tiny, " seconds"), 0},
+        {joined("0000", tiny.substr(1)), 0},
         {huge, largest},
-        {"-" + huge, -largest},
-        {huge + "." + std::string(400, '0') + "1", largest},
-        {"1" + tiny.substr(1), 1},
+        {joined("-", huge), -largest},
+        {joined(huge, joined(".", joined(zeros, "1"))), largest},
+        {joined("1", tiny.substr(1)), 1},
     };
     for (const Case& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.want) << c.text.substr(0, 20);
 }
