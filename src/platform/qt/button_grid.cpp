@@ -25,6 +25,8 @@ constexpr int kSmallestBevelledKey = 4;
 // The places index gives up when the elements fill its buckets this many times over on
 // average (keys lying far over each other): then every element is tried.
 constexpr int kMostBucketEntriesPerElement = 16;
+// The face colours a paint keeps lists for between paints.
+constexpr std::size_t kMostFaceColours = 16;
 // A paint of more than this share of the buckets tries every element instead.
 constexpr int kWholePaintShareDenominator = 4;
 
@@ -590,22 +592,36 @@ void ButtonGrid::paintEvent(QPaintEvent* event) {
     m_frames.clear();
     m_lightLines.clear();
     m_darkLines.clear();
+    // The faces by colour: most keys have the toolkit's own.
+    for (auto& [colour, rects] : m_faces) rects.clear();
+    const auto faceOf = [this](Colour back) -> std::vector<QRect>& {
+        for (auto& [colour, rects] : m_faces)
+            if (colour == back) return rects;
+        return m_faces.emplace_back(back, std::vector<QRect>()).second;
+    };
     for (int index : alone) {
         const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
         const QRect& r = cell.Rect;
-        const QColor face =
-            cell.Back != kToolkitColour ? FromRgb(cell.Back) : colours.button().color();
+        std::vector<QRect>& faces = faceOf(cell.Back);
         if (!Bevelled(r)) {
-            painter.fillRect(r, face);
+            faces.push_back(r);
             continue;
         }
-        painter.fillRect(r.adjusted(1, 1, -1, -1), face);
+        faces.push_back(r.adjusted(1, 1, -1, -1));
         m_frames.push_back(r.adjusted(0, 0, -1, -1));
         m_lightLines.emplace_back(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
         m_lightLines.emplace_back(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
         m_darkLines.emplace_back(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
         m_darkLines.emplace_back(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
     }
+    painter.setPen(Qt::NoPen);
+    for (const auto& [colour, rects] : m_faces) {
+        if (rects.empty()) continue;
+        painter.setBrush(colour != kToolkitColour ? FromRgb(colour) : colours.button().color());
+        painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+    }
+    painter.setBrush(Qt::NoBrush);
+    if (m_faces.size() > kMostFaceColours) m_faces.clear();
     if (!m_frames.empty()) {
         painter.setPen(colours.shadow().color());
         painter.drawRects(m_frames.data(), static_cast<int>(m_frames.size()));

@@ -118,6 +118,7 @@ class ButtonGrid final : public QWidget {
     mutable Places m_places;
     // Kept between paints, so that a paint allocates nothing.
     std::vector<int> m_candidates, m_alone, m_overlapping;
+    std::vector<std::pair<Colour, std::vector<QRect>>> m_faces;
     std::vector<QRect> m_frames;
     std::vector<QLine> m_lightLines, m_darkLines;
 };
