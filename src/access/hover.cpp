@@ -85,7 +85,7 @@ void QuovelM_MouseMove(Keyboard& keyboard) {
 }
 
 void KeyButton_MouseLeave(Keyboard& keyboard, int index) {
-    if (index == keyboard.State.HoverKey) StopDwell(keyboard);
+    if (index == keyboard.State.HoverKey && keyboard.Main.Timer1.Enabled()) StopDwell(keyboard);
 }
 
 void QuovelM_MenuOpened(Keyboard& keyboard) {

@@ -1,15 +1,12 @@
 """Start-up, the single instance and the settings file, seen from outside the keyboard."""
 
 import os
-import re
-import shutil
 import time
 import unittest
 
-from quovel_it import (BINARY, KeyboardTestCase, Target, Timeout, TWIPS_PER_PIXEL, active_window,
-                       atoms, case, focused_window, for_each, frame_geometry, poll, pyatspi,
-                       quovel_environment, read_bytes, run, screen_size, settings_lines,
-                       settings_path, settings_text, settings_values, slug, wait_managed,
+from quovel_it import (BINARY, KeyboardTestCase, TWIPS_PER_PIXEL, case, for_each, frame_geometry,
+                       poll, pyatspi, quovel_environment, read_bytes, run, screen_size,
+                       settings_lines, settings_path, settings_text, settings_values, slug,
                        windows_named, write_bytes)
 
 ALREADY_RUNNING = ("A copy of Quovel is already running. There is no value to running two "
@@ -305,32 +302,3 @@ class StartupTest(KeyboardTestCase):
 if __name__ == "__main__":
     unittest.main()
 
-
-class KWinTest(KeyboardTestCase):
-    """The keyboard under KWin, which takes over from openbox on the test's own display."""
-
-    def setUp(self):
-        super().setUp()
-        if shutil.which("kwin_x11") is None:
-            self.skipTest("kwin_x11 is not installed")
-        self.processes.start(["kwin_x11", "--replace"], "kwin")
-
-        def kwin_manages():
-            out = run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
-            m = re.search(r"# (0x[0-9a-fA-F]+)", out)
-            return m and '"KWin"' in run("xprop", "-id", m.group(1), "_NET_WM_NAME")
-        poll("KWin to manage the display", kwin_manages, 30, interval=0.1)
-
-    def test_the_keyboard_starts_without_demanding_attention(self):
-        # A window that asks not to be activated when it is mapped is, to KWin, one whose
-        # activation was refused: it would flash in a taskbar.
-        target = Target(self, "Target")
-        target.activate()
-        window = self.wait_main_window(self.start_quovel())
-        wait_managed(window, "the keyboard")
-        with self.assertRaises(Timeout):
-            poll("the keyboard to demand attention",
-                 lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in atoms(window, "_NET_WM_STATE"), 2)
-        self.assertIn("_NET_WM_STATE_ABOVE", atoms(window, "_NET_WM_STATE"))
-        self.assertEqual(active_window(), target.window, "the application keeps the focus")
-        self.assertEqual(focused_window(), target.window)

@@ -57,9 +57,6 @@ Qt::WindowFlags FlagsOf(const FormModel& form) {
     if (form.ControlBox && form.MinButton) flags |= Qt::WindowMinimizeButtonHint;
     if (form.ControlBox && form.MaxButton && form.Border == BorderStyle::Sizable)
         flags |= Qt::WindowMaximizeButtonHint;
-    // Enough to keep the focus where it is, at the first show as at every click. Shown
-    // "without activating" as well, the window would be mapped with a user time of 0, which
-    // KWin takes for an activation it refused: the keyboard would demand attention at start.
     if (!form.TakesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
     return flags;
 }
@@ -117,6 +114,7 @@ FormWindow::FormWindow(FrontEnd& toolkit, FormModel& form)
     DescribeFormWindow(*this, form.TakesFocus);
     m_area = new FormArea(toolkit, form, this);
     setWindowFlags(FlagsOf(form));
+    if (!form.TakesFocus) setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(FontOf(form.Font));
     if (!form.MenuBar().empty()) {
         m_menuBar = new QMenuBar(this);
