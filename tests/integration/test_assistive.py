@@ -121,15 +121,19 @@ class AssistiveToolTest(TypingTestCase):
         self.saved_line(8, "1")  # a held press keeps the row
 
     def test_keys_read_by_their_spoken_names_after_every_keyboard_change(self):
-        for path in (("Options", "Keyboard ", "Letters Keyboard"),
-                     ("Options", "Keyboard ", "QWERTY Keyboard"),
-                     ("Options", "Keyboard ", "Full Keyboard")):
+        # Each step: the menu path, a key of the keyboard or page it leads to, and the
+        # spoken names that must be among its keys.
+        steps = ((("Options", "Keyboard ", "Letters Keyboard"), "a", {"Space", "Backspace"}),
+                 (("Options", "Keyboard ", "QWERTY Keyboard"), "q", {"Space", "Backspace"}),
+                 (("KeyType",), "F1", {"Escape"}),
+                 (("KeyType",), "q", {"Space"}),
+                 (("Options", "Keyboard ", "Full Keyboard"), "a", {"Space", "Backspace"}))
+        for path, key, spoken in steps:
             self.choose(self.pid, *path)
-            keys = self.wait_keys(self.pid, ["a"])
+            keys = self.wait_keys(self.pid, [key])
             names = {node.name for node in keys.values()}
             self.assertFalse(names & set(SPOKEN), f"{path[-1]}: raw captions read {names}")
-            self.assertIn("Space", names, path[-1])
-            self.assertIn("Backspace", names, path[-1])
+            self.assertLessEqual(spoken, names, path[-1])
 
     def test_controls_read_by_their_roles(self):
         # An item that opens a menu reads as collapsed, or expanded while its menu shows;
