@@ -12,7 +12,8 @@ from test_custom import DESIGNER
 from test_typing import TypingTestCase
 
 # Keys whose captions a reader must not say as they stand, with the names it says instead.
-SPOKEN = {" ": "Space", "BkSp": "Backspace", "Esc": "Escape"}
+SPOKEN = {" ": "Space", "BkSp": "Backspace", "Esc": "Escape", "Ins": "Insert", "Del": "Delete",
+          "PgUp": "Page Up"}
 
 
 def action(node, *names):
@@ -125,7 +126,7 @@ class AssistiveToolTest(TypingTestCase):
         # spoken names that must be among its keys.
         steps = ((("Options", "Keyboard ", "Letters Keyboard"), "a", {"Space", "Backspace"}),
                  (("Options", "Keyboard ", "QWERTY Keyboard"), "q", {"Space", "Backspace"}),
-                 (("KeyType",), "F1", {"Escape"}),
+                 (("KeyType",), "F1", {"Insert", "Delete", "Page Up"}),
                  (("KeyType",), "q", {"Space"}),
                  (("Options", "Keyboard ", "Full Keyboard"), "a", {"Space", "Backspace"}))
         for path, key, spoken in steps:
