@@ -82,8 +82,8 @@ struct KeyboardUnderTest {
             program.Main.SetWidth(25920);
             program.Main.SetHeight(2400);
             program.Main.Show();
-            quovel::KeyboardCommand(program, keyboardType < 0 ? quovel::kFullKeyboard
-                                                              : keyboardType);
+            quovel::KeyboardCommand(program,
+                                    keyboardType < 0 ? quovel::kFullKeyboard : keyboardType);
             if (keyboardType < 0) Arrange(-keyboardType);
             program.State.ScanOn = quovel::kTrue;
             program.Main.Text1.SetVisible(true);
@@ -192,6 +192,8 @@ void BM_DwellSecond(benchmark::State& state) {
     constexpr int kDwellMilliseconds = 1000;
     KeyboardUnderTest keyboard(static_cast<std::int16_t>(state.range(0)), kDwellMilliseconds);
     quovel::ControlArray& keys = keyboard.program.Main.KeyButton;
+    // Nothing else runs meanwhile: the foreground watch polls the fake platform.
+    keyboard.toolkit.Dispatch([&] { keyboard.program.Main.Timer3.SetEnabled(false); });
     PaintCounter painted;
     for (auto _ : state) {
         keyboard.toolkit.Dispatch([&] { keys[1].ShowProgress(kDwellMilliseconds); });
