@@ -93,7 +93,7 @@ struct KeyboardUnderTest {
         window->repaint();
         program.State.Restoring = quovel::kTrue;
     }
-    // The designer's Arrange to n x n keys (the designer stays open beside the keyboard).
+    // The designer's Arrange to n x n keys, kept.
     void Arrange(int n) {
         program.State.WinDir = "/windows/";
         program.State.AppDir = "/data/";
@@ -101,6 +101,7 @@ struct KeyboardUnderTest {
         program.Designer->Text1.SetText(std::to_string(n));
         program.Designer->Text2.SetText(std::to_string(n));
         program.Designer->Command1.OnClick();
+        program.Designer->Command3.OnClick();  // kept: the designer closes
     }
     QWidget* Key(int index) const { return window->WidgetOf(program.Main.KeyButton, index); }
     static void Move(QWidget* widget, QPoint at) {

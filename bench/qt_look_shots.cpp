@@ -52,6 +52,7 @@ struct Keyboard {
                 program.Designer->Text1.SetText(std::to_string(-keyboardType));
                 program.Designer->Text2.SetText(std::to_string(-keyboardType));
                 program.Designer->Command1.OnClick();
+                program.Designer->Command3.OnClick();  // kept: the designer closes
             }
         });
         window = toolkit.WindowOf(program.Main);

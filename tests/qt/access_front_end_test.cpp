@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -125,6 +126,29 @@ TEST_F(AccessFrontEnd, BetweenTheKeysOfAGridLiesTheBackground) {
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->mapFrom(area, between));
     EXPECT_EQ(log, (std::vector<std::string>{"move key 0 inside", "move form", "click key 0",
                                              "click form"}));
+}
+
+// A key of a grid fills as a key of its own does, and is as before once the fill is taken away.
+TEST_F(AccessFrontEnd, AKeyOfAGridShowsTheProgressFill) {
+    toolkit.Dispatch([&] {
+        program.State.CustomRows = 15;
+        program.State.CustomColumns = 20;
+        program.State.CustomKeys.assign(300, "k");
+        KeyboardCommand(program, kCustomKeyboard);
+    });
+    QWidget* grid = window->Area()->childAt(QPoint(5, 5));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(KeyWidget(0), nullptr);
+    const QRect key(0, 0, 10, 10);
+    const QImage plain = grid->grab(key).toImage();
+    toolkit.Dispatch([&] { program.Main.KeyButton[0].ShowProgress(40); });
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return grid->grab(key).toImage().pixel(5, 1) != plain.pixel(5, 1);
+    })) << "full to its top edge once the interval has passed";
+    toolkit.Dispatch([&] { program.Main.KeyButton[0].ShowProgress(0); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->grab(key).toImage(), plain);
 }
 
 TEST_F(AccessFrontEnd, TheProgressFillRunsOnlyWhileItsIntervalDoes) {

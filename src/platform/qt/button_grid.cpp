@@ -11,6 +11,7 @@
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/conversions.h"
+#include "platform/qt/progress_fill.h"
 #include "platform/qt/twips.h"
 
 namespace quovel::qt {
@@ -127,6 +128,10 @@ struct ButtonGrid::Cell final : ModelObserver {
     bool Visible = false;
     bool Enabled = true;
     bool Dirty = false;
+    // The progress fill: the interval it shows (0: none), when it began on the grid's
+    // clock, and how far into it the fill shown stands.
+    int FillDuration = 0;
+    std::int64_t FillStart = 0, FillShownAt = 0;
 };
 
 ButtonGrid::ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, QWidget* parent)
@@ -143,6 +148,10 @@ ButtonGrid::ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, 
         setGeometry(parent->rect());
         parent->installEventFilter(this);
     }
+    m_clock.start();
+    m_rise.setSingleShot(true);
+    m_rise.setTimerType(Qt::PreciseTimer);
+    connect(&m_rise, &QTimer::timeout, this, [this] { RiseFills(); });
     show();
 }
 
@@ -157,6 +166,8 @@ void ButtonGrid::Forget() {
     m_dirty.clear();
     m_array = nullptr;
     m_pressed = -1;
+    m_filling.clear();
+    m_rise.stop();
 }
 
 void ButtonGrid::Release(int index) {
@@ -254,6 +265,7 @@ void ButtonGrid::Take(Cell& cell, std::uint32_t changes) {
         cell.Fore = p.ForeColor;
         cell.Back = p.BackColor;
     }
+    if (changes & changed::Progress) StartFill(cell, cell.Model->ProgressMilliseconds());
     if (wasVisible) Damage(before);
     if (cell.Visible) Damage(cell.Rect);
 
@@ -281,6 +293,56 @@ void ButtonGrid::Damage(const QRect& rect) {
         return;
     }
     m_damage += rect;
+}
+
+void ButtonGrid::StartFill(Cell& cell, int milliseconds) {
+    cell.FillDuration = std::max(milliseconds, 0);
+    cell.FillStart = m_clock.elapsed();
+    cell.FillShownAt = 0;
+    if (cell.FillDuration > 0 &&
+        std::find(m_filling.begin(), m_filling.end(), cell.Index) == m_filling.end())
+        m_filling.push_back(cell.Index);
+    ScheduleRise();
+}
+
+// Paints again only the rows each fill has risen by since it was last painted.
+void ButtonGrid::RiseFills() {
+    const std::int64_t now = m_clock.elapsed();
+    for (int index : m_filling) {
+        if (!Exists(index)) continue;
+        Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        if (cell.FillDuration <= 0) continue;
+        const int height = cell.Rect.height();
+        const int before = FillHeight(height, cell.FillShownAt, cell.FillDuration);
+        cell.FillShownAt = std::min<std::int64_t>(now - cell.FillStart, cell.FillDuration);
+        const int after = FillHeight(height, cell.FillShownAt, cell.FillDuration);
+        if (after > before && cell.Visible)
+            update(cell.Rect.left(), cell.Rect.top() + height - after, cell.Rect.width(),
+                   after - before);
+    }
+    ScheduleRise();
+}
+
+void ButtonGrid::ScheduleRise() {
+    const std::int64_t now = m_clock.elapsed();
+    std::int64_t soonest = -1;
+    // Fills that are full, gone or taken away need no more rises.
+    std::erase_if(m_filling, [&](int index) {
+        if (!Exists(index)) return true;
+        const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        if (cell.FillDuration <= 0) return true;
+        const std::int64_t next =
+            NextFillChange(cell.Rect.height(), cell.FillShownAt, cell.FillDuration);
+        if (next < 0) return true;
+        const std::int64_t at = cell.FillStart + next;
+        if (soonest < 0 || at < soonest) soonest = at;
+        return false;
+    });
+    if (soonest < 0) {
+        m_rise.stop();
+        return;
+    }
+    m_rise.start(static_cast<int>(std::max<std::int64_t>(soonest - now, 0)));
 }
 
 const QFont& ButtonGrid::FontFor(const FontModel& font) {
@@ -437,6 +499,7 @@ void ButtonGrid::DrawKey(QPainter& painter, const Cell& cell, bool down) const {
     const QRect& r = cell.Rect;
     if (r.width() < kSmallestBevelledKey || r.height() < kSmallestBevelledKey) {
         painter.fillRect(r, face);
+        DrawFill(painter, cell);
         return;
     }
     painter.fillRect(r.adjusted(1, 1, -1, -1), down ? face.darker(110) : face);
@@ -456,6 +519,16 @@ void ButtonGrid::DrawKey(QPainter& painter, const Cell& cell, bool down) const {
     painter.setPen(text);
     const QRect inner = r.adjusted(2, 2, -2, -2).translated(down ? 1 : 0, down ? 1 : 0);
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, cell.Text);
+    DrawFill(painter, cell);
+}
+
+// The fill rises from the key's bottom edge over the whole key, as on a key of its own.
+void ButtonGrid::DrawFill(QPainter& painter, const Cell& cell) const {
+    if (cell.FillDuration <= 0) return;
+    const QRect& r = cell.Rect;
+    const int height = FillHeight(r.height(), cell.FillShownAt, cell.FillDuration);
+    painter.fillRect(QRect(r.left(), r.top() + r.height() - height, r.width(), height),
+                     FillColour(palette()));
 }
 
 }  // namespace quovel::qt

@@ -6,10 +6,12 @@
 // costs one.
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -70,8 +72,12 @@ class ButtonGrid final : public QWidget {
     void Release(int index);
     void Take(Cell& cell, std::uint32_t changes);
     void Damage(const QRect& rect);
+    void StartFill(Cell& cell, int milliseconds);
+    void RiseFills();
+    void ScheduleRise();
     const QFont& FontFor(const FontModel& font);
     void DrawKey(QPainter& painter, const Cell& cell, bool down) const;
+    void DrawFill(QPainter& painter, const Cell& cell) const;
     QPointF InTwips(const Cell& cell, QPointF point) const;
     template <class Handler>
     void Run(int index, Handler handler);
@@ -89,6 +95,10 @@ class ButtonGrid final : public QWidget {
     bool m_damageAll = false;
     int m_pressed = -1;
     bool m_pressedInside = false;
+    // The elements whose progress fill is rising, and the timer of the next rise of any.
+    std::vector<int> m_filling;
+    QElapsedTimer m_clock;
+    QTimer m_rise;
 };
 
 }  // namespace quovel::qt
