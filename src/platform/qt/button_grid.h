@@ -33,9 +33,9 @@ class ButtonGrid final : public QWidget {
     ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, QWidget* parent);
     ~ButtonGrid() override;
 
-    // Takes every element's changes, and the elements created and removed, and repaints
-    // what they touched.
-    void Sync();
+    // Takes the changes of the elements that reported any, and, when elementsChanged (or
+    // an element went away), the elements created and removed; repaints what they touched.
+    void Sync(bool elementsChanged = true);
     // The array is going away: let go of its elements.
     void Forget();
 
@@ -81,6 +81,13 @@ class ButtonGrid final : public QWidget {
     QPointF InTwips(const Cell& cell, QPointF point) const;
     template <class Handler>
     void Run(int index, Handler handler);
+    void SyncElements(int count);
+    // The elements whose place may meet a rectangle, ascending: all of them when the
+    // places index is of no use.
+    void Candidates(const QRect& rect, std::vector<int>& out) const;
+    void BuildPlaces() const;
+    // The elements of one bucket of the places index.
+    std::pair<const int*, const int*> Bucket(int column, int row) const;
 
     FrontEnd& m_toolkit;
     Renderer& m_owner;
@@ -99,6 +106,20 @@ class ButtonGrid final : public QWidget {
     std::vector<int> m_filling;
     QElapsedTimer m_clock;
     QTimer m_rise;
+
+    // Where the elements lie: the area they cover cut into equal buckets, each listing the
+    // elements whose place meets it, ascending. Built again on first use after a place
+    // changed; left unused (every element tried) when places overlap too much for it.
+    struct Places {
+        bool Stale = true;
+        bool Usable = false;
+        QPoint Origin;
+        int BucketWidth = 1, BucketHeight = 1, Columns = 0, Rows = 0;
+        std::vector<int> Starts;  // Columns x Rows + 1 offsets into Elements
+        std::vector<int> Elements;
+    };
+    mutable Places m_places;
+    mutable std::vector<int> m_candidates;
 };
 
 }  // namespace quovel::qt
