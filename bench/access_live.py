@@ -15,7 +15,8 @@ same from the clock read after the server had handled the motion is a lower boun
 Scanning: the keyboard's CPU time per step while it scans the Full and the QWERTY keyboard
 one key at a time every 0.25 s, the pointer away.
 
-Fill: the keyboard's CPU time per second while a dwell of 30 s runs on a key, its fill rising.
+Fill: the keyboard's CPU time per second while a dwell of 1 s runs on a key, its fill rising
+(measured over the first 0.9 s of each dwell, the pointer then leaving the key).
 
 Idle cost: the keyboard's CPU time and wake-ups (voluntary context switches of all its
 threads) while nothing happens, with hover on and off, the pointer far from the keyboard
@@ -170,7 +171,13 @@ def counted(pid, seconds):
 
 
 def measure_idle(binary, processes, work, hover_ms, seconds, pointer, on_key):
+    # A terminal to type into, so that a dwell on the key resting under the pointer delivers
+    # its key as it would for a user (with nothing connected it would open a message box).
+    terminal = processes.start(["xterm", "-T", "IdleTarget", "-geometry", "60x8+40+40"], "xterm")
+    target = quovel_it.poll("the terminal", lambda: next(iter(
+        quovel_it.windows_named("^IdleTarget$")), None), 15)
     keyboard = start(binary, processes, hover_ms, work)
+    quovel_it.run("xdotool", "windowactivate", "--sync", str(target))
     pointer.rest_at(1919, 1079)  # far from the keyboard
     if on_key:
         keys = quovel_it.poll("keys", lambda: (lambda k: k if "q" in k else None)(
@@ -179,6 +186,7 @@ def measure_idle(binary, processes, work, hover_ms, seconds, pointer, on_key):
     time.sleep(3 + hover_ms / 1000)  # start-up's last work, and any dwell, settle
     cpu, wakeups, elapsed = counted(keyboard.pid, seconds)
     processes.stop(keyboard)
+    processes.stop(terminal)
     return cpu * 60 / elapsed, wakeups
 
 
@@ -193,15 +201,24 @@ def measure_scan(binary, processes, work, keyboard_type, seconds, pointer):
 
 
 def measure_fill(binary, processes, work, seconds, pointer):
-    dwell_ms = 30000
+    """CPU ms per second of a running dwell of 1 s: the pointer rests on a key for 0.9 s (the
+    dwell never fires), leaves the window, and rests on the other of two keys (coming back to
+    the same key would not start a dwell again), until seconds of dwell were measured."""
+    dwell_ms = 1000
     keyboard = start(binary, processes, dwell_ms, work)
     pointer.rest_at(1919, 1079)
-    keys = quovel_it.poll("keys", lambda: (lambda k: k if "q" in k else None)(
+    keys = quovel_it.poll("keys", lambda: (lambda k: k if "q" in k and "w" in k else None)(
         keys_by_name(keyboard.pid)), 10)
     time.sleep(1)
-    pointer.rest_at(*keys["q"].centre)
-    time.sleep(0.5)
-    cpu, _, elapsed = counted(keyboard.pid, min(seconds, dwell_ms / 1000 - 2))
+    cpu = elapsed = 0
+    rests = 0
+    while elapsed < seconds:
+        pointer.rest_at(*keys["qw"[rests % 2]].centre)
+        rests += 1
+        spent, _, took = counted(keyboard.pid, 0.9)
+        cpu, elapsed = cpu + spent, elapsed + took
+        pointer.rest_at(1919, 1079)
+        time.sleep(0.3)
     processes.stop(keyboard)
     return cpu / elapsed
 

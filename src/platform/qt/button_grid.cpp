@@ -157,6 +157,7 @@ ButtonGrid::ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, 
     m_clock.start();
     m_rise.setSingleShot(true);
     m_rise.setTimerType(Qt::PreciseTimer);
+    toolkit.WatchPaintingTimer(m_rise);
     connect(&m_rise, &QTimer::timeout, this, [this] { RiseFills(); });
     show();
 }

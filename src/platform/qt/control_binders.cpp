@@ -122,7 +122,9 @@ class PointerWidget : public Base {
 // button is painted again only where the fill has risen, when it has.
 class ProgressFill {
   public:
-    explicit ProgressFill(QWidget& button) : m_button(button), m_rise(new QTimer(&button)) {
+    ProgressFill(FrontEnd& toolkit, QWidget& button)
+        : m_button(button), m_rise(new QTimer(&button)) {
+        toolkit.WatchPaintingTimer(*m_rise);
         m_rise->setObjectName(kFillTimerName);
         m_rise->setSingleShot(true);
         m_rise->setTimerType(Qt::PreciseTimer);
@@ -173,7 +175,7 @@ class ProgressFill {
 class ButtonWidget final : public PointerWidget<QPushButton> {
   public:
     ButtonWidget(FrontEnd& toolkit, Control& control, QWidget* parent)
-        : PointerWidget(toolkit, control, parent), m_progress(*this) {
+        : PointerWidget(toolkit, control, parent), m_progress(toolkit, *this) {
         setAutoDefault(false);
         // Clicks by the pointer fire in mouseReleaseEvent; this is for the others, such as
         // the press action of the accessibility bus and the space bar.
