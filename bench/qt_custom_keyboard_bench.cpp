@@ -48,10 +48,9 @@ double ResidentMegabytes() {
 }
 
 // The running program on the Qt front end, everything but the forms faked: the Full keyboard
-// in a window 1728 pixels wide and 200 high (or as high as asked, in twips), then the
-// designer open.
+// in a window of 1728 x 200 pixels, then the designer open.
 struct DesignerUnderTest {
-    explicit DesignerUnderTest(float height = 3000) {
+    DesignerUnderTest() {
         fake.Instance.DataDir = "/data/";
         toolkit.Dispatch([&] {
             quovel::WireQuovelM(program);
@@ -59,7 +58,7 @@ struct DesignerUnderTest {
             program.State.WinDir = "/windows/";
             program.State.AppDir = "/data/";
             program.Main.SetWidth(25920);
-            program.Main.SetHeight(height);
+            program.Main.SetHeight(3000);
             program.Main.Show();
             quovel::KeyboardCommand(program, quovel::kFullKeyboard);
         });
@@ -177,6 +176,8 @@ struct HoverKeyboard {
             quovel::KeyboardCommand(program,
                                     side == 0 ? quovel::kFullKeyboard : quovel::kCustomKeyboard);
         });
+        // The keyboard's own height rule ran when it was shown: the window is made tall now.
+        toolkit.Dispatch([&] { program.Main.SetHeight(kTallWindowTwips); });
         window = toolkit.WindowOf(program.Main);
         grid = window->Area()->findChild<quovel::qt::ButtonGrid*>();
         QCoreApplication::processEvents();
@@ -249,6 +250,8 @@ void BM_RepaintOneKey(benchmark::State& state) {
     const int key = MiddleKey(keyboard);
     QWidget* widget = keyboard.WidgetOf(key);
     const QRect rect = keyboard.RectOf(key);
+    state.counters["key_w"] = rect.width();
+    state.counters["key_h"] = rect.height();
     for (auto _ : state) widget->repaint(rect);
     state.SetLabel(KeyboardName(static_cast<int>(state.range(0))));
 }
@@ -265,7 +268,10 @@ BENCHMARK(BM_RepaintOneKey)->Apply(KeyboardSizes);
 // keyboard of 1728 x 1000 pixels is painted with its N x N keys and nothing is left to paint.
 void BM_ArrangeToLastRepaint(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    DesignerUnderTest designer(kTallWindowTwips);
+    DesignerUnderTest designer;
+    // Tall once the keyboard's own height rule ran.
+    designer.toolkit.Dispatch([&] { designer.program.Main.SetHeight(kTallWindowTwips); });
+    designer.Settle();
     auto* button = qobject_cast<QPushButton*>(designer.toolkit.WindowOf(*designer.program.Designer)
                                                   ->WidgetOf(designer.program.Designer->Command1));
     const QPoint middle = button->rect().center();
@@ -292,6 +298,12 @@ void BM_ArrangeToLastRepaint(benchmark::State& state) {
             PaintPending();
         }));
     }
+    const QRect key =
+        designer.window->Area()->findChild<quovel::qt::ButtonGrid*>()
+            ? designer.window->Area()->findChild<quovel::qt::ButtonGrid*>()->RectOf(0)
+            : designer.window->WidgetOf(designer.program.Main.KeyButton, 0)->geometry();
+    state.counters["key_w"] = key.width();
+    state.counters["key_h"] = key.height();
     state.SetLabel(std::to_string(n * n) + " keys");
 }
 BENCHMARK(BM_ArrangeToLastRepaint)->Apply(Sizes);

@@ -183,6 +183,23 @@ TEST_F(ButtonGridTest, KeysAreDrawnWhereTheyAreWithTheirColours) {
     EXPECT_NE(Grid()->grab().toImage().pixelColor(Centre(22) + QPoint(6, 6)), QColor(0xFF, 0, 0));
 }
 
+// Keys are drawn in their order, whether or not they overlap others: where two overlap the
+// later one is seen, elsewhere each key shows its own face.
+TEST_F(ButtonGridTest, WhereKeysOverlapTheLaterOneIsSeen) {
+    toolkit.Dispatch([&] {
+        pad.Key[5].SetColours(0xFFFFFF, 0x0000FF);
+        pad.Key[6].SetColours(0xFFFFFF, 0xFF0000);
+        pad.Key[6].SetLeft(static_cast<float>(5 * kKeyTwips + 150));
+        pad.Key[30].SetColours(0xFFFFFF, 0x00FF00);
+    });
+    const QImage picture = Grid()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(Centre(5) + QPoint(5, 0)), QColor(0xFF, 0, 0)) << "key 6 on top";
+    EXPECT_EQ(picture.pixelColor(Centre(5) + QPoint(-5, 0)), QColor(0, 0, 0xFF));
+    EXPECT_EQ(picture.pixelColor(Centre(30) + QPoint(6, 6)), QColor(0, 0xFF, 0));
+    EXPECT_EQ(picture.pixelColor(Centre(31) + QPoint(6, 6)),
+              picture.pixelColor(Centre(32) + QPoint(6, 6)));
+}
+
 // The key under a point, found the slow sure way: the last element that is shown, enabled
 // and holds the point.
 int KeyHolding(const ButtonGrid& grid, int count, QPoint point) {

@@ -26,6 +26,8 @@ constexpr int kSmallestBevelledKey = 4;
 // The places index gives up when the elements fill its buckets this many times over on
 // average (keys lying far over each other): then every element is tried.
 constexpr int kMostBucketEntriesPerElement = 16;
+// The face colours a paint keeps lists for between paints.
+constexpr std::size_t kMostFaceColours = 16;
 // A paint of more than this share of the buckets tries every element instead.
 constexpr int kWholePaintShareDenominator = 4;
 
@@ -128,6 +130,7 @@ struct ButtonGrid::Cell final : ModelObserver {
     Control* Model;
     QRect Rect;
     QString Text;
+    bool Blank = true;  // only blanks, which draw nothing
     const QFont* Font = nullptr;
     Colour Fore = kToolkitColour, Back = kToolkitColour;
     QAccessible::Id AccessibleId = 0;
@@ -272,6 +275,7 @@ void ButtonGrid::Take(Cell& cell, std::uint32_t changes) {
         textChanged = text != cell.Text;
         nameChanged = textChanged || (changes & changed::Accessible);
         cell.Text = text;
+        cell.Blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
     }
     if (changes & changed::Geometry) {
         const PixelRect rect =
@@ -636,15 +640,78 @@ void ButtonGrid::paintEvent(QPaintEvent* event) {
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     }
-    const QFont* font = nullptr;
+    // Keys that overlap no other key touch only their own pixels, so their frames may be
+    // drawn all together, a call per colour; a key that overlaps another is drawn whole
+    // afterwards, in ascending order, so that the later one still lies on top.
+    std::vector<int>& alone = m_alone;
+    std::vector<int>& overlapping = m_overlapping;
+    alone.clear();
+    overlapping.clear();
     for (int index : keys) {
         const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
-        if (!cell.Model || !cell.Visible || cell.Rect.isEmpty() || !damaged.intersects(cell.Rect))
+        if (!Drawn(cell) || !damaged.intersects(cell.Rect)) continue;
+        (DownAt(index) || OverlapsAnother(cell) ? overlapping : alone).push_back(index);
+    }
+    const QPalette& colours = palette();
+    m_frames.clear();
+    m_lightLines.clear();
+    m_darkLines.clear();
+    // The faces by colour: most keys have the toolkit's own.
+    for (auto& [colour, rects] : m_faces) rects.clear();
+    const auto faceOf = [this](Colour back) -> std::vector<QRect>& {
+        for (auto& [colour, rects] : m_faces)
+            if (colour == back) return rects;
+        return m_faces.emplace_back(back, std::vector<QRect>()).second;
+    };
+    for (int index : alone) {
+        const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        const QRect& r = cell.Rect;
+        std::vector<QRect>& faces = faceOf(cell.Back);
+        if (!Bevelled(r)) {
+            faces.push_back(r);
             continue;
+        }
+        faces.push_back(r.adjusted(1, 1, -1, -1));
+        m_frames.push_back(r.adjusted(0, 0, -1, -1));
+        m_lightLines.emplace_back(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
+        m_lightLines.emplace_back(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
+        m_darkLines.emplace_back(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+        m_darkLines.emplace_back(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+    }
+    painter.setPen(Qt::NoPen);
+    for (const auto& [colour, rects] : m_faces) {
+        if (rects.empty()) continue;
+        painter.setBrush(colour != kToolkitColour ? FromRgb(colour) : colours.button().color());
+        painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+    }
+    painter.setBrush(Qt::NoBrush);
+    if (m_faces.size() > kMostFaceColours) m_faces.clear();
+    if (!m_frames.empty()) {
+        painter.setPen(colours.shadow().color());
+        painter.drawRects(m_frames.data(), static_cast<int>(m_frames.size()));
+        painter.setPen(colours.light().color());
+        painter.drawLines(m_lightLines.data(), static_cast<int>(m_lightLines.size()));
+        painter.setPen(colours.dark().color());
+        painter.drawLines(m_darkLines.data(), static_cast<int>(m_darkLines.size()));
+    }
+    const QFont* font = nullptr;
+    const auto useFont = [&](const Cell& cell) {
         if (cell.Font && cell.Font != font) {
             font = cell.Font;
             painter.setFont(*font);
         }
+    };
+    for (int index : alone) {
+        const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        if (!Bevelled(cell.Rect)) continue;
+        useFont(cell);
+        DrawCaption(painter, cell, false);
+    }
+    // A running dwell's fill lies over its key's caption.
+    for (int index : alone) DrawFill(painter, *m_cells[static_cast<std::size_t>(index)]);
+    for (int index : overlapping) {
+        const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        useFont(cell);
         DrawKey(painter, cell, DownAt(index));
     }
 }
@@ -653,7 +720,7 @@ void ButtonGrid::DrawKey(QPainter& painter, const Cell& cell, bool down) const {
     const QPalette& colours = palette();
     const QColor face = cell.Back != kToolkitColour ? FromRgb(cell.Back) : colours.button().color();
     const QRect& r = cell.Rect;
-    if (r.width() < kSmallestBevelledKey || r.height() < kSmallestBevelledKey) {
+    if (!Bevelled(r)) {
         painter.fillRect(r, face);
         DrawFill(painter, cell);
         return;
@@ -670,12 +737,20 @@ void ButtonGrid::DrawKey(QPainter& painter, const Cell& cell, bool down) const {
     painter.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
     painter.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
 
+    DrawCaption(painter, cell, down);
+    DrawFill(painter, cell);
+}
+
+void ButtonGrid::DrawCaption(QPainter& painter, const Cell& cell, bool down) const {
+    // Blanks leave no mark: most keys of a keyboard just arranged have nothing else.
+    if (cell.Blank) return;
+    const QPalette& colours = palette();
     QColor text = cell.Fore != kToolkitColour ? FromRgb(cell.Fore) : colours.buttonText().color();
     if (!cell.Enabled) text = colours.color(QPalette::Disabled, QPalette::ButtonText);
     painter.setPen(text);
+    const QRect& r = cell.Rect;
     const QRect inner = r.adjusted(2, 2, -2, -2).translated(down ? 1 : 0, down ? 1 : 0);
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, cell.Text);
-    DrawFill(painter, cell);
 }
 
 // The fill rises from the key's bottom edge over the whole key, as on a key of its own.
@@ -685,6 +760,34 @@ void ButtonGrid::DrawFill(QPainter& painter, const Cell& cell) const {
     const int height = FillHeight(r.height(), cell.FillShownAt, cell.FillDuration);
     painter.fillRect(QRect(r.left(), r.top() + r.height() - height, r.width(), height),
                      FillColour(palette()));
+}
+
+bool ButtonGrid::Drawn(const Cell& cell) {
+    return cell.Model && cell.Visible && !cell.Rect.isEmpty();
+}
+
+bool ButtonGrid::Bevelled(const QRect& rect) {
+    return rect.width() >= kSmallestBevelledKey && rect.height() >= kSmallestBevelledKey;
+}
+
+bool ButtonGrid::OverlapsAnother(const Cell& cell) const {
+    if (m_places.Stale) BuildPlaces();
+    if (!m_places.Usable) return true;
+    const QRect at = cell.Rect.translated(-m_places.Origin);
+    const int left = std::max(0, at.left() / m_places.BucketWidth);
+    const int top = std::max(0, at.top() / m_places.BucketHeight);
+    const int right = std::min(m_places.Columns - 1, at.right() / m_places.BucketWidth);
+    const int bottom = std::min(m_places.Rows - 1, at.bottom() / m_places.BucketHeight);
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column) {
+            const auto [first, last] = Bucket(column, row);
+            for (const int* it = first; it != last; ++it) {
+                if (*it == cell.Index) continue;
+                const Cell& other = *m_cells[static_cast<std::size_t>(*it)];
+                if (Drawn(other) && other.Rect.intersects(cell.Rect)) return true;
+            }
+        }
+    return false;
 }
 
 }  // namespace quovel::qt

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QLine>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -78,6 +79,12 @@ class ButtonGrid final : public QWidget {
     const QFont& FontFor(const FontModel& font);
     void DrawKey(QPainter& painter, const Cell& cell, bool down) const;
     void DrawFill(QPainter& painter, const Cell& cell) const;
+    void DrawCaption(QPainter& painter, const Cell& cell, bool down) const;
+    static bool Drawn(const Cell& cell);
+    static bool Bevelled(const QRect& rect);
+    // Whether another drawn key's place meets this one's; true when the places index is
+    // of no use.
+    bool OverlapsAnother(const Cell& cell) const;
     QPointF InTwips(const Cell& cell, QPointF point) const;
     template <class Handler>
     void Run(int index, Handler handler);
@@ -119,7 +126,11 @@ class ButtonGrid final : public QWidget {
         std::vector<int> Elements;
     };
     mutable Places m_places;
-    mutable std::vector<int> m_candidates;
+    // Kept between paints, so that a paint allocates nothing.
+    std::vector<int> m_candidates, m_alone, m_overlapping;
+    std::vector<std::pair<Colour, std::vector<QRect>>> m_faces;
+    std::vector<QRect> m_frames;
+    std::vector<QLine> m_lightLines, m_darkLines;
 };
 
 }  // namespace quovel::qt
