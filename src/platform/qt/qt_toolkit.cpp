@@ -12,6 +12,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/box_place.h"
 #include "platform/qt/conversions.h"
+#include "platform/qt/deferred_icon_style.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
 
@@ -64,6 +65,7 @@ class KeyboardMessageBox final : public QMessageBox {
 
 QtToolkit::QtToolkit(WindowEvents* events) : FrontEnd(events) {
     InstallAccessibility();
+    InstallDeferredIconStyle();
 }
 
 QtToolkit::~QtToolkit() {
