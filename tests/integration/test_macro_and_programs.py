@@ -6,8 +6,8 @@ import os
 import stat
 import unittest
 
-from quovel_it import (KeyboardTestCase, Target, click, move_pointer_away, poll,
-                       quovel_environment, run, windows_named)
+from quovel_it import (KeyboardTestCase, Target, case, click, for_each, move_pointer_away,
+                       poll, quovel_environment, run, windows_named)
 from test_typing import TypingTestCase
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -23,6 +23,25 @@ def write_program(path, body):
     with open(path, "w") as f:
         f.write("#!/bin/sh\n" + body)
     os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+
+
+@case
+class Text:
+    name: str
+    text: str
+
+
+# Texts that begin with characters the keymap lacks, each of which needs a borrowed keycode
+# right after the target has been activated.
+OFF_THE_KEYMAP = (
+    Text(name="inverted exclamation mark", text="\u00a1"),
+    Text(name="two accented letters", text="\u00e9\u00e0"),
+    Text(name="a letter then eth", text="a\u00d0"),
+    Text(name="spanish question", text="\u00bfQu\u00e9 tal?"),
+    Text(name="euro then digit", text="\u20ac5"),
+    Text(name="upper half of latin 1 and the euro",
+         text="".join(chr(c) for c in range(0xA1, 0x100) if c != 0xAD) + "\u20ac"),
+)
 
 
 class MacroTest(TypingTestCase):
@@ -50,6 +69,12 @@ class MacroTest(TypingTestCase):
     def wait_composed(self, text):
         poll(f"{text!r} in the composer", lambda: self.composed() == text, 10, interval=0.1)
 
+    def set_composed(self, text):
+        """Puts the text into the composer's box as an assistive tool does."""
+        node = self.dialog_node(self.pid, "Macro", "text")
+        node.accessible.queryEditableText().setTextContents(text)
+        self.wait_composed(text)
+
     def press(self, button):
         click(*self.dialog_node(self.pid, "Macro", "push button", button).centre)
         move_pointer_away()
@@ -67,6 +92,16 @@ class MacroTest(TypingTestCase):
         self.target.wait_received(self.target.received()[:self.target.mark] + b"Hi\r!!")
         self.wait_composer_closed(composer)
         self.assertIsNone(self.quovel.poll())
+
+    @for_each(*OFF_THE_KEYMAP)
+    def test_send_types_a_text_that_begins_off_the_keymap(self, text):
+        composer = self.open_composer()
+        self.set_composed(text.text)
+        before = self.target.received()
+        self.press("Send")
+        self.target.wait_received(before + text.text.encode("utf-8"), timeout=15)
+        self.wait_composer_closed(composer)
+        self.assertEqual(self.boxes(self.pid, self.window), [])
 
     def test_clipboard_keeps_the_exact_text_after_the_composer_closed(self):
         composer = self.open_composer()

@@ -399,7 +399,7 @@ TEST_F(DesignerTest, TheSavedKeyboardIsAKeyboardLikeTheOthers) {
     program.Main.mnuResend.OnClick();
     ClickIndex(0);
     ClickIndex(3);
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"%x", "+{F12}", "^+&", "%x", "%x{ENTER}"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"%x", "+{F12}", "+^&", "%x", "%x{ENTER}"}));
 }
 
 TEST_F(DesignerTest, WhatSaveWroteComesBackAtTheNextStartByteForByte) {

@@ -104,7 +104,7 @@ TEST_F(MakeKeyStringTest, EveryBuiltInCaptionGivesAStringTheSenderCanType) {
                               "Sh+Tab", "Alt+F4", "Ctr+Enter"};
     for (const char* caption : captions) {
         const std::string keys = MakeKeyString(program, caption);
-        EXPECT_TRUE(ParseKeyString(keys).Ok) << caption << " -> " << keys;
+        EXPECT_TRUE(ParseKeyString(keys).Ok()) << caption << " -> " << keys;
     }
 }
 
@@ -340,6 +340,8 @@ TEST_F(DeliveryTest, EachFailingStepIsSkippedAndReportedOnce) {
         int FailActivation = 0;  // none
         bool RejectAll = false;
         bool Sent = false;
+        // The cause named: the window that did not come forward, or the part not typed.
+        std::string Message = UnableToAddress(kEditorTitle);
     };
     const Case cases[] = {
         {.What = "first activation by title", .FailActivation = kFirstActivation, .Sent = false},
@@ -349,7 +351,10 @@ TEST_F(DeliveryTest, EachFailingStepIsSkippedAndReportedOnce) {
         {.What = "activation after sending",
          .FailActivation = kActivationAfterSending,
          .Sent = true},
-        {.What = "the sender refuses", .RejectAll = true, .Sent = false},
+        {.What = "the sender refuses",
+         .RejectAll = true,
+         .Sent = false,
+         .Message = "Quovel cannot type \"a\": the fake sender refuses every key."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -364,7 +369,7 @@ TEST_F(DeliveryTest, EachFailingStepIsSkippedAndReportedOnce) {
 
         EXPECT_EQ(Sent().empty(), !c.Sent);
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(Messages()[0].Text, UnableToAddress(kEditorTitle));
+        EXPECT_EQ(Messages()[0].Text, c.Message);
         EXPECT_EQ(Messages()[0].Title, "Sorry.");
         EXPECT_EQ(Messages()[0].Buttons, MsgButtons::Ok);
         EXPECT_EQ(Messages()[0].Icon, MsgIcon::None);
@@ -393,7 +398,8 @@ TEST_F(DeliveryTest, ABadKeyStringTypesNothingAndIsReported) {
     Click("Sh+");  // "+{}" from a hand-edited custom keyboard
     EXPECT_TRUE(Sent().empty());
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].Text, UnableToAddress(kEditorTitle));
+    EXPECT_EQ(Messages()[0].Text,
+              "Quovel cannot type \"{}\": empty key name {}. Nothing was typed.");
 }
 
 TEST_F(DeliveryTest, NothingIsSentWhileAMouseButtonIsHeld) {

@@ -184,7 +184,11 @@ TEST_F(MacroTest, AnUndeliveredTextIsReportedAndLeftOnTheClipboard) {
         Composer().Command1.OnClick();
         EXPECT_EQ(Sent(), c.Sent) << c.What;
         ASSERT_EQ(Messages().size(), 1u) << c.What;
-        EXPECT_EQ(Messages()[0].Text, UnableToAddress(kEditorTitle)) << c.What;
+        EXPECT_EQ(Messages()[0].Text,
+                  c.Reject ? "Quovel cannot type \"{NOSUCHKEY}\": unknown key name {NOSUCHKEY}. "
+                             "Nothing was typed."
+                           : UnableToAddress(kEditorTitle))
+            << c.What;
         EXPECT_EQ(Messages()[0].Title, "Sorry.");
         EXPECT_EQ(Messages()[0].Icon, MsgIcon::None);
         EXPECT_EQ(fake.Clip.Text, c.Text) << c.What;
@@ -295,7 +299,10 @@ TEST_F(MacroTest, TheWatchAnswersAFailureAsSendDoes) {
         fake.Windows.Foreground = c.Title.empty() ? kUntitled : kBrowser;
         Tick();
         ASSERT_EQ(Messages().size(), 1u) << c.What;
-        EXPECT_EQ(Messages()[0].Text, UnableToAddress(c.Title)) << c.What;
+        EXPECT_EQ(Messages()[0].Text,
+                  c.Reject ? "Quovel cannot type \"k\": the fake sender refuses every key."
+                           : UnableToAddress(c.Title))
+            << c.What;
         EXPECT_EQ(Messages()[0].Title, "Sorry.");
         EXPECT_EQ(fake.Clip.Text, "kept") << c.What;
         EXPECT_TRUE(Unloaded()) << c.What;
