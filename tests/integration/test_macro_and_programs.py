@@ -2,12 +2,14 @@
 the real desktop: composed on the keyboard, delivered into real X clients, read back from
 other processes."""
 
+import multiprocessing
 import os
 import stat
+import subprocess
 import unittest
 
-from quovel_it import (KeyboardTestCase, Target, case, click, for_each, move_pointer_away,
-                       poll, quovel_environment, run, windows_named)
+from quovel_it import (GtkTarget, KeyboardTestCase, Target, case, click, for_each,
+                       move_pointer_away, poll, quovel_environment, run, windows_named)
 from test_typing import TypingTestCase
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -42,6 +44,27 @@ OFF_THE_KEYMAP = (
     Text(name="upper half of latin 1 and the euro",
          text="".join(chr(c) for c in range(0xA1, 0x100) if c != 0xAD) + "\u20ac"),
 )
+
+
+# 500 distinct characters, none on the keyboard map: each round of spare keycodes is lent
+# again and again.
+FIVE_HUNDRED = "".join(chr(c) for c in range(0x100, 0x100 + 500))
+
+
+class CpuHogs:
+    """A busy loop on every processor while it is entered: the load under which a target
+    reads its key events late."""
+
+    def __enter__(self):
+        self.hogs = [subprocess.Popen(["sh", "-c", "while :; do :; done"],
+                                      start_new_session=True)
+                     for _ in range(multiprocessing.cpu_count())]
+        return self
+
+    def __exit__(self, *exc):
+        for hog in self.hogs:
+            hog.kill()
+            hog.wait()
 
 
 class MacroTest(TypingTestCase):
@@ -103,6 +126,21 @@ class MacroTest(TypingTestCase):
         self.wait_composer_closed(composer)
         self.assertEqual(self.boxes(self.pid, self.window), [])
 
+    def test_five_hundred_characters_off_the_keymap_arrive_under_load(self):
+        if isinstance(self.target, Target) and not isinstance(self.target, GtkTarget):
+            # A target that answers no ping gives the sender nothing to wait for but time,
+            # and an xterm under a busy loop on every processor has been seen reading a
+            # key more than a second late: a keycode lent again by then reached it with
+            # the next round's keysym.
+            self.skipTest("xterm answers no ping: under this load it is given time alone")
+        composer = self.open_composer()
+        self.set_composed(FIVE_HUNDRED)
+        before = self.target.received()
+        with CpuHogs():
+            self.press("Send")
+            self.target.wait_received(before + FIVE_HUNDRED.encode("utf-8"), timeout=60)
+        self.wait_composer_closed(composer)
+
     def test_clipboard_keeps_the_exact_text_after_the_composer_closed(self):
         composer = self.open_composer()
         self.compose(["P", "a", "s", "t", "e", "{", "+", "}", " ", "m", "e"])
@@ -129,6 +167,22 @@ class MacroTest(TypingTestCase):
         pos = [int(v) for v in out.split("Position: ")[1].split(" ")[0].split(",")]
         size = [int(v) for v in out.split("Geometry: ")[1].split()[0].split("x")]
         return pos[0] + size[0] // 2, pos[1] + size[1] // 2
+
+
+class MacroIntoGtkTest(MacroTest):
+    """The same deliveries into a GTK entry, which reads the keyboard map its own way."""
+
+    def setUp(self):
+        TypingTestCase.setUp(self)
+        self.target = GtkTarget(self, "Entry")
+        self.start_keyboard()
+        self.connect(self.target)
+
+    # Not again here: an entry of one line takes no Enter, and the other two are about the
+    # composer, not about the target.
+    test_send_types_the_macro_with_a_spelled_out_enter = None
+    test_bringing_another_window_forward_sends_the_text_there = None
+    test_clipboard_keeps_the_exact_text_after_the_composer_closed = None
 
 
 class ProgramsTest(TypingTestCase):

@@ -310,5 +310,53 @@ TEST_F(MacroTest, TheWatchAnswersAFailureAsSendDoes) {
     }
 }
 
+// Characters off the keyboard map come first: the target is active before the first of
+// them reaches the sender, and nothing is typed into a target that did not come forward.
+TEST_F(MacroTest, TheTargetIsActivatedBeforeTheFirstCharacterIsTyped) {
+    struct Case {
+        const char* What;
+        bool Watch;  // delivered by the foreground watch, not by Send
+        int FailActivation;
+        std::vector<std::string> Steps;
+    };
+    const std::string editor = std::string("activate:") + kEditorTitle;
+    const Case cases[] = {
+        {.What = "Send",
+         .Watch = false,
+         .FailActivation = 0,
+         .Steps = {editor, editor, "type:\u00bfQu\u00e9 tal?", editor}},
+        {.What = "Send to a target that does not come forward",
+         .Watch = false,
+         .FailActivation = 1,
+         .Steps = {editor}},
+        {.What = "the watch",
+         .Watch = true,
+         .FailActivation = 0,
+         .Steps = {"activate:Web - Browser",
+                   "type:\u00bfQu\u00e9 tal?"}},  // last: it connects the browser
+    };
+    fake.Keys.OnSend = [&](const std::string& step) { fake.Windows.Log.push_back(step); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fake.Forms.Messages.clear();
+        Open();
+        Compose("\u00bfQu\u00e9 tal?");
+        fake.Windows.Log.clear();
+        fake.Windows.FailActivationNumber =
+            c.FailActivation ? fake.Windows.Activations + c.FailActivation : 0;
+        if (c.Watch) {
+            fake.Windows.Foreground = kBrowser;
+            Tick();
+        } else {
+            Composer().Command1.OnClick();
+        }
+        std::vector<std::string> steps;
+        for (const std::string& step : fake.Windows.Log)
+            if (step.starts_with("activate:") || step.starts_with("type:")) steps.push_back(step);
+        EXPECT_EQ(steps, c.Steps);
+        EXPECT_EQ(Messages().size(), c.FailActivation ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace quovel::testing
