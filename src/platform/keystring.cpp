@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/composition.h"
 #include "platform/services.h"
 #include "platform/text.h"
 
@@ -354,7 +355,9 @@ std::string KeyStringOf(const std::vector<KeyStroke>& strokes) {
     return keys;
 }
 
-Result<> KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
+Result<> KeystrokeSender::SendKeys(std::string_view keys, SendMode mode) {
+    // What the user saw is what is typed: a letter and its accent as one character.
+    const std::string keyString = ComposedText(keys);
     const auto strokes = ParseKeyString(keyString);
     if (!strokes) {
         const std::string part = FailedPart(keyString, strokes.Error().Position);

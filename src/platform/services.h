@@ -113,7 +113,8 @@ class KeystrokeSender {
     virtual ~KeystrokeSender() = default;
     [[nodiscard]] virtual Result<> Send(const std::vector<KeyStroke>& strokes, SendMode mode) = 0;
 
-    // The key string parsed and its strokes sent. A failure's reason names the part that
+    // The key string parsed and its strokes sent, each letter with the combining accents
+    // after it typed as the one character it reads as. A failure's reason names the part that
     // cannot be typed and why, as the user is told it: "\"%\": a modifier with no key
     // after it at the end. Nothing was typed."
     [[nodiscard]] Result<> SendKeys(std::string_view keyString, SendMode mode);

@@ -31,6 +31,7 @@ def write_program(path, body):
 class Text:
     name: str
     text: str
+    typed: str = None  # what arrives, when it is not the text itself
 
 
 # Texts that begin with characters the keymap lacks, each of which needs a borrowed keycode
@@ -43,6 +44,8 @@ OFF_THE_KEYMAP = (
     Text(name="euro then digit", text="\u20ac5"),
     Text(name="upper half of latin 1 and the euro",
          text="".join(chr(c) for c in range(0xA1, 0x100) if c != 0xAD) + "\u20ac"),
+    # An assistive tool may set a letter and its accent apart: what shows is what arrives.
+    Text(name="a letter and its accent apart", text="Que\u0301", typed="Qu\u00e9"),
 )
 
 
@@ -122,7 +125,7 @@ class MacroTest(TypingTestCase):
         self.set_composed(text.text)
         before = self.target.received()
         self.press("Send")
-        self.target.wait_received(before + text.text.encode("utf-8"), timeout=15)
+        self.target.wait_received(before + (text.typed or text.text).encode("utf-8"), timeout=15)
         self.wait_composer_closed(composer)
         self.assertEqual(self.boxes(self.pid, self.window), [])
 

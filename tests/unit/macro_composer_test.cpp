@@ -358,5 +358,13 @@ TEST_F(MacroTest, TheTargetIsActivatedBeforeTheFirstCharacterIsTyped) {
     }
 }
 
+TEST_F(MacroTest, ALetterAndItsAccentSetApartAreTypedAsTheOneLetterShown) {
+    Open();
+    Compose("Que\u0301 tal?");  // as an assistive tool may set it
+    Composer().Command1.OnClick();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"Qu\u00e9 tal?"});
+    EXPECT_TRUE(Messages().empty());
+}
+
 }  // namespace
 }  // namespace quovel::testing
