@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/while_running.h"
 
 namespace quovel {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/flag.h"
 #include "platform/numeric.h"
 
 namespace quovel {

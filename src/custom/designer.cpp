@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/settings.h"
 #include "custom/character_list.h"
 #include "custom/custom_keyboard_file.h"

@@ -1,6 +1,7 @@
 #include "help/about_box.h"
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/while_running.h"
 
 // The build passes its configured web address and version in.

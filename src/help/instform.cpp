@@ -1,6 +1,7 @@
 #include "help/instform.h"
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/while_running.h"
 #include "platform/text.h"
 
