@@ -59,12 +59,12 @@ Instform::Instform()
     Declare(Command1);
 }
 
-std::optional<std::string> ReadManual(Keyboard& keyboard) {
+Result<std::string> ReadManual(Keyboard& keyboard) {
     const std::optional<std::string> path =
         keyboard.Platform.Instance.FindDataFile(kManualFileName);
-    if (!path) return std::nullopt;
-    const std::optional<std::string> bytes = keyboard.Platform.Files.Read(*path, kLongestManual);
-    if (!bytes) return std::nullopt;
+    if (!path) return Failure{std::string(kManualFileName) + " is not installed"};
+    Result<std::string> bytes = keyboard.Platform.Files.Read(*path, kLongestManual);
+    if (!bytes) return bytes;
     // The last byte, the file's closing line break, is not shown; an empty file shows an
     // empty text.
     const std::string_view shown =
@@ -86,14 +86,15 @@ void InstructionsCom_Click(Keyboard& keyboard, std::optional<Instform>& viewer) 
     keyboard.State.HelpCaller = kOpenedFromHelpMenu;
     Instform& form = OpenViewer(keyboard, viewer);
     keyboard.Main.Hide();
-    form.Text1.SetText(ReadManual(keyboard).value_or(kManualMissing));
+    const Result<std::string> manual = ReadManual(keyboard);
+    form.Text1.SetText(manual ? *manual : std::string(kManualMissing));
     keyboard.Platform.Forms.SetFocus(form.Command1);
 }
 
 void ShowScanningInstructions(Keyboard& keyboard, std::optional<Instform>& viewer) {
     keyboard.State.HelpCaller = kOpenedFromScanDialog;
     Instform& form = OpenViewer(keyboard, viewer);
-    const std::optional<std::string> manual = ReadManual(keyboard);
+    const Result<std::string> manual = ReadManual(keyboard);
     form.Text1.SetText(manual ? ScanningSection(*manual) : std::string(kManualMissing));
     keyboard.Platform.Forms.SetFocus(form.Command1);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/result.h"
 #include "platform/windowing.h"
 
 namespace quovel {
@@ -112,20 +113,18 @@ class KeystrokeSender {
 };
 
 // Whole-file access. Writes replace the file atomically: a crash or a full disk in the
-// middle leaves the previous copy.
+// middle leaves the previous copy. A failure's reason is the platform's short description
+// of why ("Permission denied", "No space left on device").
 class FileStore {
   public:
     virtual ~FileStore() = default;
     virtual bool Exists(const std::string& path) = 0;
-    // At most maxBytes of the file's start; nullopt when it cannot be read.
-    virtual std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) = 0;
-    virtual bool WriteAtomically(const std::string& path, std::string_view bytes) = 0;
-    virtual bool Delete(const std::string& path) = 0;
+    // At most maxBytes of the file's start.
+    virtual Result<std::string> Read(const std::string& path, std::size_t maxBytes) = 0;
+    virtual Result<> WriteAtomically(const std::string& path, std::string_view bytes) = 0;
+    virtual Result<> Delete(const std::string& path) = 0;
     // Gives the file another name in the same directory, replacing a file of that name.
-    virtual bool Rename(const std::string& from, const std::string& to) = 0;
-    // The platform's short description of why the last call that failed did ("Permission
-    // denied", "No space left on device"); empty before any failure.
-    virtual std::string LastFailure() = 0;
+    virtual Result<> Rename(const std::string& from, const std::string& to) = 0;
 };
 
 class Clock {
@@ -161,20 +160,14 @@ class Clipboard {
     virtual bool SetText(std::string_view text) = 0;
 };
 
-// What came of starting a program: empty Failure when it started, otherwise the reason it
-// could not, in words for the user ("Permission denied").
-struct StartResult {
-    bool Started = false;
-    std::string Failure;
-};
-
 // Starts programs as the user's own, with no shell in between: the path names the program
 // file itself, blanks and shell characters in it are only characters, and it gets no
 // argument. Its window comes up as the window system shows a new program's window.
 class ProgramStarter {
   public:
     virtual ~ProgramStarter() = default;
-    virtual StartResult StartProgram(const std::string& path) = 0;
+    // A failure's reason is in words for the user ("Permission denied").
+    virtual Result<> StartProgram(const std::string& path) = 0;
 };
 
 // The directory and file lists' view of the file system.
@@ -201,7 +194,7 @@ class WebPageOpener {
     virtual ~WebPageOpener() = default;
     // document: a local web page shipped with the program, for platforms that find the
     // browser as the program that opens such a file; empty when it is missing.
-    virtual StartResult OpenWebPage(const std::string& address, const std::string& document) = 0;
+    virtual Result<> OpenWebPage(const std::string& address, const std::string& document) = 0;
 };
 
 struct Services {
