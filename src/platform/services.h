@@ -3,6 +3,9 @@
 // program relies on. Back ends: x11/ (the real one on Linux), fake/ (in memory, for tests),
 // and the Qt front end for the forms toolkit.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,14 +77,32 @@ class WindowSystem {
     virtual Point CursorPos() = 0;  // pixels of the screen itself (ScreenInfo::TwipsPerPixel)
 };
 
+// The front end's event loop, as a back end that waits on something of its own sees it.
+class EventLoop {
+  public:
+    class Watch {
+      public:
+        virtual ~Watch() = default;
+    };
+    virtual ~EventLoop() = default;
+    // Calls ready on the user-interface thread whenever the native handle (a descriptor
+    // where the platform has them) has something to read, for as long as the watch lives.
+    virtual std::unique_ptr<Watch> WhenReadable(std::intptr_t handle,
+                                                std::function<void()> ready) = 0;
+};
+
 // Change notifications of the window system, so that the tracking tick can run when
 // something it watches changed instead of polling. Optional: a back end without it
 // leaves the tick on its plain interval.
 class WindowEvents {
   public:
     virtual ~WindowEvents() = default;
-    // A descriptor that becomes readable when the window system has news.
-    virtual int Descriptor() = 0;
+    // From now on calls news on the user-interface thread when the window system may have
+    // something new; TakeChanges then reads it. How the back end waits for its news is its
+    // own affair; loop is the front end's event loop, for a back end that waits on a handle.
+    // One receiver: a later call replaces it, an empty news ends the calls. False when this
+    // back end cannot tell news.
+    virtual bool Notify(EventLoop& loop, std::function<void()> news) = 0;
     // Reads what arrived; true when the foreground window, or the state or stacking of
     // the watched window, may have changed.
     virtual bool TakeChanges() = 0;
