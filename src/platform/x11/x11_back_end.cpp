@@ -7,6 +7,9 @@
 
 namespace quovel {
 
+// The services take an X id (unsigned long) for a WindowHandle and hand it back as one.
+static_assert(sizeof(WindowHandle) >= sizeof(unsigned long), "an X id must fit a WindowHandle");
+
 namespace {
 
 class X11BackEnd final : public WindowSystemBackEnd {
