@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/settings.h"
 #include "core/while_running.h"
 #include "custom/character_list.h"
@@ -206,10 +207,10 @@ void SaveDesign(Keyboard& keyboard, CustomForm&) {
     state.KeyboardType = kCustomKeyboard;
     CheckKeyboardMenu(keyboard);
     SaveSettings(keyboard);
-    if (const std::optional<std::string> failure = WriteCustomKeyboard(keyboard))
+    if (const Result<> written = WriteCustomKeyboard(keyboard); !written)
         keyboard.Platform.Forms.MessageBox(
             "Quovel could not save the custom keyboard in " + CustomKeyboardPath(keyboard) + ": " +
-                *failure +
+                written.Error().Reason +
                 ". The keyboard you designed stays in use until Quovel ends; the file is as it "
                 "was before.",
             "Error", MsgButtons::Ok, MsgIcon::Exclamation);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/flag.h"
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
 #include "layouts/scan_state.h"

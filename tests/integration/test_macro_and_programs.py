@@ -9,7 +9,8 @@ import subprocess
 import unittest
 
 from quovel_it import (GtkTarget, KeyboardTestCase, Target, case, click, for_each,
-                       move_pointer_away, poll, quovel_environment, run, windows_named)
+                       move_pointer_away, poll, quovel_environment, run, wait_gone,
+                       windows_named)
 from test_typing import TypingTestCase
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -225,6 +226,21 @@ class ProgramsTest(TypingTestCase):
         poll("the xterm to close", lambda: target.process.poll() is not None, 10)
         self.assertIsNone(self.quovel.poll())
         poll("the keyboard", lambda: self.window in windows_named("^Quovel$"), 5)
+
+    def test_an_xterm_under_the_window_id_of_an_unloaded_one_is_connected(self):
+        # The server gives a new client the id range of one that left, so the same xterm
+        # started again after the only one was unloaded gets the same window id.
+        first = Target(self, "Reused", name="first")
+        self.start_keyboard()
+        self.connect(first)
+        self.choose(self.pid, "Files", "Unload")
+        poll("the xterm to close", lambda: first.process.poll() is not None, 10)
+        wait_gone(first.window, "the unloaded xterm's window")
+        again = Target(self, "Reused", name="again")
+        if again.window != first.window:
+            self.skipTest(f"the new xterm got window {again.window}, not {first.window}")
+        self.connect(again)
+        self.type_keys(again, ["b", "c"])
 
 
 class HelpTest(KeyboardTestCase):

@@ -232,12 +232,18 @@ TEST(PosixFileStore, ReadIsBoundedAndNeverWaits) {
     const std::string pipe = dir / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
-    EXPECT_EQ(files.Read(path, 10), std::string(10, 'a'));
-    EXPECT_EQ(files.Read(path, 1 << 20)->size(), 300003u);
-    EXPECT_EQ(files.Read(empty, 100), std::string());
-    EXPECT_EQ(files.Read(dir / "missing", 100), std::nullopt);
-    EXPECT_EQ(files.Read(dir.Path(), 100), std::nullopt);
-    EXPECT_EQ(files.Read(pipe, 100), std::nullopt);  // no writer: it must not wait for one
+    // What was read, nullopt for a failure.
+    const auto read = [&files](const std::string& file, std::size_t most) {
+        Result<std::string> bytes = files.Read(file, most);
+        return bytes ? std::optional<std::string>(std::move(*bytes)) : std::nullopt;
+    };
+    EXPECT_EQ(read(path, 10), std::string(10, 'a'));
+    EXPECT_EQ(read(path, 1 << 20)->size(), 300003u);
+    EXPECT_EQ(read(empty, 100), std::string());
+    EXPECT_EQ(read(dir / "missing", 100), std::nullopt);
+    EXPECT_EQ(read(dir.Path(), 100), std::nullopt);
+    EXPECT_EQ(read(pipe, 100), std::nullopt);  // no writer: it must not wait for one
+    EXPECT_EQ(files.Read(dir / "missing", 100).Error().Reason, "No such file or directory");
     EXPECT_TRUE(files.Exists(path));
     EXPECT_FALSE(files.Exists(dir / "missing"));
     EXPECT_TRUE(files.Delete(path));

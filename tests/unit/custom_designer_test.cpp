@@ -568,10 +568,11 @@ TEST_F(DesignerTest, TheLargestKeyboardsArrangeSaveAndType) {
     }
     Assign(32760, "Enter");
     Save();
-    const CustomKeyboardContents saved = ReadCustomKeyboardText(fake.Files.Files.at(kCustomPath));
-    EXPECT_FALSE(saved.Failed());
-    EXPECT_EQ(saved.Keys.size(), 32761u);
-    EXPECT_EQ(saved.Keys.back(), "Enter");
+    const Result<CustomKeyboardContents> saved =
+        ReadCustomKeyboardText(fake.Files.Files.at(kCustomPath));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Keys.size(), 32761u);
+    EXPECT_EQ(saved->Keys.back(), "Enter");
     ClickIndex(32760);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"{ENTER}"}));
 }
