@@ -6,7 +6,7 @@ import os
 import stat
 import unittest
 
-from quovel_it import (KeyboardTestCase, Target, click, move_pointer_away, poll,
+from quovel_it import (Target, click, move_pointer_away, poll,
                        quovel_environment, run, windows_named)
 from test_typing import TypingTestCase
 
@@ -135,19 +135,16 @@ class ProgramsTest(TypingTestCase):
         poll("the keyboard", lambda: self.window in windows_named("^Quovel$"), 5)
 
 
-class HelpTest(KeyboardTestCase):
-    needs_accessibility = True
-
-    def setUp(self):
-        super().setUp()
-
+class HelpTest(TypingTestCase):
     def start(self, env=None):
         self.quovel = self.start_quovel(env=env)
         self.window = self.wait_main_window(self.quovel)
         self.pid = self.quovel.pid
 
     def test_instructions_show_the_manual_and_ok_brings_the_keyboard_back(self):
+        target = Target(self, "Target")
         self.start()
+        self.connect(target)
         self.choose(self.pid, "Help", "Instructions")
         poll("the keyboard to give way", lambda: self.window not in windows_named("^Quovel$"))
         with open(MANUAL, "rb") as f:
@@ -157,8 +154,13 @@ class HelpTest(KeyboardTestCase):
         self.assertEqual(shown, manual)
         self.assertIn("If the user is unable to move the mouse at all, Quovel provides ", shown)
         click(*self.dialog_node(self.pid, "Instructions", "push button", "Ok").centre)
-        poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
+        move_pointer_away()
+        # By its name: once the keyboard has followed an application, its window may come
+        # back under another id.
+        poll("the keyboard back", lambda: windows_named("^Quovel$", pid=self.pid), 10)
         poll("the viewer gone", lambda: not windows_named("^Instructions$", pid=self.pid), 10)
+        # The application the user was typing into is active again: the next key types.
+        self.type_keys(target, ["b"])
 
     def test_the_about_link_starts_the_browser_the_desktop_names(self):
         log = os.path.join(self.work, "browser.log")
