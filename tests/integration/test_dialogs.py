@@ -9,8 +9,9 @@ import os
 import re
 import unittest
 
-from quovel_it import (Target, active_window, atoms, case, click, client_geometry, describe,
-                       for_each, move_pointer_away, poll, run, wait_managed, windows_named)
+from quovel_it import (Target, active_window, case, click, client_geometry, describe, for_each,
+                       atoms, frame_geometry, move_pointer_away, poll, quovel_environment, run,
+                       wait_managed, windows_named)
 from test_typing import TypingTestCase
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -147,6 +148,33 @@ class DialogWaysOutTest(TypingTestCase):
         close_box(window)
         self.answer_question(dialog)
         self.check_back_in_the_application(dialog, window)
+
+
+class DesignerAtTwiceTheScaleTest(TypingTestCase):
+    def test_the_keyboard_covers_neither_save_nor_cancel(self):
+        env = quovel_environment()
+        env["QT_SCALE_FACTOR"] = "2"
+        self.quovel = self.start_quovel(env=env)
+        self.window = self.wait_main_window(self.quovel)
+        self.pid = self.quovel.pid
+        title = "Keyboard Customization Form"
+        # The accessibility bus reports Qt's pixels, twice the screen's at this scale.
+        for name in ("Options", "Design Custom"):
+            x, y = self.menu_item(self.pid, name).centre
+            click(x * 2, y * 2)
+        move_pointer_away()
+        designer = poll("the designer", lambda: next(iter(
+            windows_named("^" + title + "$", pid=self.pid)), None), 10)
+        wait_managed(designer, "the designer")
+        buttons = [self.dialog_node(self.pid, title, "push button", name).extents
+                   for name in ("Save", "Cancel")]
+
+        def keyboard_clear():
+            keyboard = windows_named("^Quovel$", pid=self.pid)
+            kx, ky, kw, kh = frame_geometry(keyboard[0])
+            return all(x * 2 + w * 2 <= kx or kx + kw <= x * 2 or
+                       y * 2 + h * 2 <= ky or ky + kh <= y * 2 for x, y, w, h in buttons)
+        poll("the keyboard out of the way of Save and Cancel", keyboard_clear, 10)
 
 
 if __name__ == "__main__":
