@@ -35,10 +35,11 @@ int RefuseCommandLine(const QString& error) {
 }
 
 // What the command line asked for: an answer to give at once (with its exit status), or
-// the keyboard to start, with the additions it switched off.
+// the keyboard to start, with the additions it switched off for this run (quovel.conf
+// keeps its own values).
 struct CommandLine {
     std::optional<int> Answered;
-    quovel::Additions Extras;
+    quovel::AdditionsOverrides Overrides;
 };
 
 // Answers --help and --version, and refuses what it does not know, before anything opens
@@ -55,9 +56,13 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
     const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
     const QCommandLineOption version({"v", "version"}, "Show the program's version and exit.");
     const QCommandLineOption noDwellProgress(
-        "no-dwell-progress", "Do not fill the key under the pointer while a hover dwell runs.");
+        "no-dwell-progress",
+        "Do not fill the key under the pointer while a hover dwell runs, for this run only "
+        "(quovel.conf: dwell-progress=off).");
     const QCommandLineOption noPassesSpin(
-        "no-passes-spin", "Give the Delay Time dialog's passes box no spin arrows.");
+        "no-passes-spin",
+        "Give the Delay Time dialog's passes box no spin arrows, for this run only "
+        "(quovel.conf: passes-spin=off).");
     for (const QCommandLineOption& option : {help, version, noDwellProgress, noPassesSpin})
         parser.addOption(option);
     CommandLine line;
@@ -75,8 +80,8 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
         line.Answered = RefuseCommandLine(
             QString("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
     }
-    line.Extras.DwellProgress = !parser.isSet(noDwellProgress);
-    line.Extras.PassesSpinButton = !parser.isSet(noPassesSpin);
+    if (parser.isSet(noDwellProgress)) line.Overrides.DwellProgress = false;
+    if (parser.isSet(noPassesSpin)) line.Overrides.PassesSpinButton = false;
     return line;
 }
 
@@ -110,7 +115,7 @@ int main(int argc, char* argv[]) {
                               session, clipboard, programs, directories, web};
 
     quovel::Program program(services);
-    program.Extras = line.Extras;
+    program.ExtrasOverrides = line.Overrides;
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });
     if (program.Ended || toolkit.Ended()) return toolkit.ExitStatus();

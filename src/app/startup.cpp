@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/additions_file.h"
 #include "core/center_form.h"
 #include "core/settings.h"
 #include "custom/custom_keyboard_file.h"
@@ -103,6 +104,7 @@ void Load(Program& program) {
     SettingsValues values;
     Attempt(program, [&] { values.Width = DefaultWindowWidth(program); });
     Attempt(program, [&] { values = ReadSettings(program); });
+    Attempt(program, [&] { ReadAdditions(program); });
     // Read after every outcome of the settings read, so that mnuCustom always tells
     // whether there is a custom keyboard.
     bool customKeyboardDamaged = false;

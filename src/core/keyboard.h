@@ -5,22 +5,12 @@
 
 #include <functional>
 
+#include "core/additions_file.h"
 #include "core/program_state.h"
 #include "core/quovel_m.h"
 #include "platform/services.h"
 
 namespace quovel {
-
-// What the program adds to the classic keyboard for users of dwell and scanning; each is
-// on unless switched off at start (command line), none changes what the classic
-// keyboard does.
-struct Additions {
-    // While a dwell runs, the key under the pointer fills up until it fires.
-    bool DwellProgress = true;
-    // The scan settings dialog's passes box has spin arrows, as its delay has its scroll
-    // bar: the keyboard is hidden while that dialog is open.
-    bool PassesSpinButton = true;
-};
 
 struct Keyboard {
     explicit Keyboard(Services& services) : Platform(services) {}
@@ -42,7 +32,11 @@ struct Keyboard {
     // The scan settings dialog's Help: the instructions at their scanning section.
     std::function<void()> ShowScanningHelp;
 
+    // What this run uses of Quovel's additions: quovel.conf with the command line's
+    // one-run overrides on top; the file's own values are in ExtrasFile.
     Additions Extras;
+    AdditionsOverrides ExtrasOverrides;
+    AdditionsFile ExtrasFile;
 };
 
 }  // namespace quovel
