@@ -232,10 +232,12 @@ class SaveUnderKillTest(CustomTestCase):
         self.wait_ended(self.quovel)
         self.assertEqual(read_bytes(custom_path()), old)
 
-        # The next start reads the old file as it was; a Save that runs to its end puts the
-        # new file in place whole.
+        # The next start reads the old file as it was, and removes what the killed Save
+        # left; a Save that runs to its end puts the new file in place whole.
+        self.assertTrue(self.temporary_files(), "the killed Save left its temporary file")
         self.start_keyboard()
         self.assertEqual([caption_of_key(k.name) for k in self.wait_key_count(2)], ["x", "y"])
+        self.assertEqual(self.temporary_files(), [], "the killed Save's temporary is gone")
         self.assertFalse(windows_named("^Error$", pid=self.pid), "the file reads well")
         self.design(rows, columns)
         click(*self.control("push button", "Save").centre)

@@ -8,7 +8,7 @@ import stat
 import subprocess
 import unittest
 
-from quovel_it import (GtkTarget, KeyboardTestCase, Target, case, click, for_each,
+from quovel_it import (GtkTarget, Target, case, click, for_each,
                        move_pointer_away, poll, quovel_environment, run, wait_gone,
                        windows_named)
 from test_typing import TypingTestCase
@@ -243,19 +243,16 @@ class ProgramsTest(TypingTestCase):
         self.type_keys(again, ["b", "c"])
 
 
-class HelpTest(KeyboardTestCase):
-    needs_accessibility = True
-
-    def setUp(self):
-        super().setUp()
-
+class HelpTest(TypingTestCase):
     def start(self, env=None):
         self.quovel = self.start_quovel(env=env)
         self.window = self.wait_main_window(self.quovel)
         self.pid = self.quovel.pid
 
     def test_instructions_show_the_manual_and_ok_brings_the_keyboard_back(self):
+        target = Target(self, "Target")
         self.start()
+        self.connect(target)
         self.choose(self.pid, "Help", "Instructions")
         poll("the keyboard to give way", lambda: self.window not in windows_named("^Quovel$"))
         with open(MANUAL, "rb") as f:
@@ -265,8 +262,13 @@ class HelpTest(KeyboardTestCase):
         self.assertEqual(shown, manual)
         self.assertIn("If the user is unable to move the mouse at all, Quovel provides ", shown)
         click(*self.dialog_node(self.pid, "Instructions", "push button", "Ok").centre)
-        poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
+        move_pointer_away()
+        # By its name: once the keyboard has followed an application, its window may come
+        # back under another id.
+        poll("the keyboard back", lambda: windows_named("^Quovel$", pid=self.pid), 10)
         poll("the viewer gone", lambda: not windows_named("^Instructions$", pid=self.pid), 10)
+        # The application the user was typing into is active again: the next key types.
+        self.type_keys(target, ["b"])
 
     def test_the_about_link_starts_the_browser_the_desktop_names(self):
         log = os.path.join(self.work, "browser.log")

@@ -71,11 +71,11 @@ TEST_F(MacroTest, NoComposerWithoutAConnectedApplication) {
 TEST_F(MacroTest, OpensBesideTheKeyboardAndBorrowsTheTarget) {
     struct Case {
         float KeyboardTop;
-        float WantTop;  // composer 6750 x 1995, keyboard 7680 x 1530 at left 1035
+        float WantTop;  // composer 6795 x 2355, keyboard 7680 x 1530 at left 1035
     };
     const Case cases[] = {
         {.KeyboardTop = 3705, .WantTop = 3705 + 1530},    // upper half: below it
-        {.KeyboardTop = 12000, .WantTop = 12000 - 1995},  // lower half: above it
+        {.KeyboardTop = 12000, .WantTop = 12000 - 2355},  // lower half: above it
     };
     for (const Case& c : cases) {
         program.Composer.reset();
@@ -85,7 +85,7 @@ TEST_F(MacroTest, OpensBesideTheKeyboardAndBorrowsTheTarget) {
         program.Main.MacroFunc.OnClick();
         ASSERT_TRUE(program.Composer.has_value());
         EXPECT_FLOAT_EQ(Composer().Top(), c.WantTop);
-        EXPECT_FLOAT_EQ(Composer().Left(), 1035 + (7680 - 6750) / 2.0f);
+        EXPECT_FLOAT_EQ(Composer().Left(), 1035 + (7680 - 6795) / 2.0f);
         EXPECT_TRUE(Composer().Visible());
         EXPECT_EQ(Composer().Caption(), "Macro");
         EXPECT_TRUE(Composer().Timer1.Running());
