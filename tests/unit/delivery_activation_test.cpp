@@ -402,6 +402,32 @@ TEST_F(DeliveryTest, ABadKeyStringTypesNothingAndIsReported) {
               "Quovel cannot type \"{}\": empty key name {}. Nothing was typed.");
 }
 
+// The designer offers the codes the code page leaves undefined, and DEL, with and without
+// each prefix: such a key types nothing, and says so, naming the character by its code.
+TEST_F(DeliveryTest, AKeyOfACodeThatTypesNothingSaysSo) {
+    struct Case {
+        std::string Caption, Message;
+    };
+    const Case cases[] = {
+        {"\u007f",
+         "Quovel cannot type \"U+007F\": the control character U+007F cannot be typed. Nothing "
+         "was typed."},
+        {"Alt+\u0081",
+         "Quovel cannot type \"U+0081\": the control character U+0081 cannot be typed. Nothing "
+         "was typed."},
+        {"Sh+\u009d",
+         "Quovel cannot type \"U+009D\": the control character U+009D cannot be typed. Nothing "
+         "was typed."},
+    };
+    for (const Case& c : cases) {
+        fake.Forms.Messages.clear();
+        Click(c.Caption);
+        EXPECT_TRUE(Sent().empty()) << c.Caption;
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].Text, c.Message);
+    }
+}
+
 TEST_F(DeliveryTest, NothingIsSentWhileAMouseButtonIsHeld) {
     fake.Windows.ButtonPollsUntilUp = 6;
     program.State.DialogTarget = kScanDialogTakesKeys;

@@ -201,6 +201,15 @@ TEST(Latin1, EveryByteIsTheCodePointOfTheSameValue) {
     EXPECT_EQ(Latin1ToUtf8(""), "");
 }
 
+TEST(VisibleText, ShowsControlCharactersAndNothingElseDifferently) {
+    EXPECT_EQ(VisibleText("a \u00e9\u20ac"), "a \u00e9\u20ac");
+    EXPECT_EQ(VisibleText("\x7f"), "\u2421");
+    EXPECT_EQ(VisibleText("Alt+\u0081"), "Alt+U+0081");
+    EXPECT_EQ(VisibleText("\u009d"), "U+009D");
+    EXPECT_EQ(VisibleText("\x1b"), "\u241b");
+    EXPECT_EQ(VisibleText("\xff"), "\xff") << "a malformed byte stays";
+}
+
 TEST(ComposedText, PutsALetterAndItsAccentsTogetherWhereUnicodeHasOneCharacter) {
     struct Case {
         const char* What;

@@ -12,6 +12,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/conversions.h"
 #include "platform/qt/twips.h"
+#include "platform/text.h"
 
 namespace quovel::qt {
 
@@ -238,7 +239,7 @@ void ButtonGrid::Take(Cell& cell, std::uint32_t changes) {
     const QRect before = cell.Rect;
     bool nameChanged = false;
     if (changes & (changed::Caption | changed::Accessible)) {
-        const QString text = FromUtf8(p.Caption);
+        const QString text = FromUtf8(VisibleText(p.Caption));
         nameChanged = text != cell.Text || (changes & changed::Accessible);
         cell.Text = text;
     }

@@ -25,6 +25,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/conversions.h"
 #include "platform/qt/twips.h"
+#include "platform/text.h"
 
 namespace quovel::qt {
 namespace {
@@ -541,7 +542,7 @@ class ListBinder final : public ControlBinder {
             list->clear();
             const QIcon folder = QIcon::fromTheme("folder");
             for (const std::string& entry : m_control->List()) {
-                auto* item = new QListWidgetItem(FromUtf8(entry), list);
+                auto* item = new QListWidgetItem(FromUtf8(VisibleText(entry)), list);
                 if (m_control->Kind() == ControlKind::DirListBox) item->setIcon(folder);
             }
         }
