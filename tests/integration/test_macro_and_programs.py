@@ -132,6 +132,19 @@ class MacroTest(TypingTestCase):
         self.wait_composer_closed(composer)
         self.assertEqual(self.boxes(self.pid, self.window), [])
 
+    def test_more_characters_off_the_keymap_than_spare_keycodes_go_into_the_composer(self):
+        # Each keycode is lent again while the composer, a window of the keyboard's own
+        # process, is the target: it cannot answer a ping while the keyboard types.
+        composer = self.open_composer()
+        self.choose(self.pid, "Upper ANSI")
+        upper = [chr(c) for c in range(0xC0, 0xC0 + 24)]
+        self.compose(upper)
+        self.wait_composed("".join(upper))
+        before = self.target.received()
+        self.press("Send")
+        self.target.wait_received(before + "".join(upper).encode("utf-8"), timeout=15)
+        self.wait_composer_closed(composer)
+
     def test_five_hundred_characters_off_the_keymap_arrive_under_load(self):
         if isinstance(self.target, Target) and not isinstance(self.target, GtkTarget):
             # A target that answers no ping gives the sender nothing to wait for but time,
@@ -189,6 +202,7 @@ class MacroIntoGtkTest(MacroTest):
     test_send_types_the_macro_with_a_spelled_out_enter = None
     test_bringing_another_window_forward_sends_the_text_there = None
     test_clipboard_keeps_the_exact_text_after_the_composer_closed = None
+    test_more_characters_off_the_keymap_than_spare_keycodes_go_into_the_composer = None
 
 
 class ProgramsTest(TypingTestCase):

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/x11/x11_ewmh.h"
+#include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_properties.h"
 
 namespace quovel {
@@ -132,6 +133,9 @@ bool X11Keymap::TargetCaughtUp() {
     Display* display = m_connection.Dpy();
     {
         XErrorTrap trap(m_connection);
+        // This program's own windows (the composer, a dialog) answer only once the typing
+        // is over and their event loop runs again.
+        if (OwnProcess(m_connection, target)) return false;
         const auto protocols =
             ReadIdList(display, target, m_connection.Atoms().WmProtocols, XA_ATOM, 64);
         if (trap.Failed() ||

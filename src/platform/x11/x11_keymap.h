@@ -73,8 +73,8 @@ class X11Keymap final : private X11Listener {
     void PublishLent();
     // Waits until the focused client has handled every event sent to it so far, where it
     // answers the window manager's ping: it has then looked up every key it was sent, and
-    // a keycode it read may carry another keysym. False where it cannot be asked or did not
-    // answer in time.
+    // a keycode it read may carry another keysym. False where it cannot be asked (it lists
+    // no ping, or it is this program's own window) or did not answer in time.
     bool TargetCaughtUp();
     // Waits until the server has announced a borrowed keycode's new mapping to us (and so
     // to every client, ahead of any key event that follows), counted from `before`.
