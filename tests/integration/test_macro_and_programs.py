@@ -6,6 +6,7 @@ import multiprocessing
 import os
 import stat
 import subprocess
+import time
 import unittest
 
 import pyatspi
@@ -85,9 +86,12 @@ class MacroTest(TypingTestCase):
         return poll("the composer", lambda: next(iter(windows_named("^Macro$", pid=self.pid)),
                                                     None))
 
-    def compose(self, captions):
+    def compose(self, captions, pace=0.0):
+        """Clicks the keys, pace seconds apart: the speed of the user the test plays."""
         keys = self.wait_keys(self.pid, sorted(set(captions)))
         for caption in captions:
+            if pace:
+                time.sleep(pace)
             click(*keys[caption].centre)
         move_pointer_away()
 
@@ -138,7 +142,8 @@ class MacroTest(TypingTestCase):
         composer = self.open_composer()
         self.choose(self.pid, "Upper ANSI")
         upper = [chr(c) for c in range(0xC0, 0xC0 + 24)]
-        self.compose(upper)
+        # Ten keys a second, as the other tests of many upper characters click them.
+        self.compose(upper, pace=0.1)
         self.wait_composed("".join(upper))
         before = self.target.received()
         self.press("Send")
