@@ -355,23 +355,45 @@ std::string KeyStringOf(const std::vector<KeyStroke>& strokes) {
     return keys;
 }
 
+namespace {
+
+// "\"<part>\": <why>." built by appending: GCC 12 misreads a concatenation that starts with a
+// literal as an overlapping copy and stops a Release build.
+std::string Quoted(std::string_view part, std::string_view why) {
+    std::string text;
+    text.reserve(part.size() + why.size() + 5);
+    text += '"';
+    text += part;
+    text += "\": ";
+    text += why;
+    text += '.';
+    return text;
+}
+
+}  // namespace
+
 Result<> KeystrokeSender::SendKeys(std::string_view keys, SendMode mode) {
     // What the user saw is what is typed: a letter and its accent as one character.
     const std::string keyString = ComposedText(keys);
     const auto strokes = ParseKeyString(keyString);
     if (!strokes) {
         const std::string part = FailedPart(keyString, strokes.Error().Position);
-        std::string reason = "\"" + part + "\": " + strokes.Error().Reason + ". Nothing was typed.";
-        if (part.size() == 1 && IsReserved(static_cast<unsigned char>(part[0])))
-            reason += " A \"" + part + "\" meant as itself is written " + InBraces(part) + ".";
+        std::string reason = Quoted(part, strokes.Error().Reason);
+        reason += " Nothing was typed.";
+        if (part.size() == 1 && IsReserved(static_cast<unsigned char>(part[0]))) {
+            reason += " A \"";
+            reason += part;
+            reason += "\" meant as itself is written ";
+            reason += InBraces(part);
+            reason += '.';
+        }
         return Failure{std::move(reason), strokes.Error().Position};
     }
     const Result<> sent = Send(*strokes, mode);
     if (sent) return sent;
     const std::size_t index = sent.Error().Position;
     if (index >= strokes->size()) return Failure{sent.Error().Reason + ".", index};
-    return Failure{"\"" + DescribeStroke((*strokes)[index]) + "\": " + sent.Error().Reason + ".",
-                   index};
+    return Failure{Quoted(DescribeStroke((*strokes)[index]), sent.Error().Reason), index};
 }
 
 std::string_view KeyName(NamedKey key) {
