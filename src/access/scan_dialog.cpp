@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/settings.h"
 #include "core/while_running.h"
 #include "delivery/tracking.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/while_running.h"
 #include "delivery/tracking.h"
 
@@ -152,11 +153,11 @@ void Form3P_Ok(Keyboard& keyboard, Form3P& dialog) {
     if (selected < 0 || selected >= dialog.File1.ListCount()) return;
     const std::string path =
         ProgramPath(dialog.Dir1.Path(), dialog.File1.List()[static_cast<std::size_t>(selected)]);
-    const StartResult started = keyboard.Platform.Programs.StartProgram(path);
-    if (!started.Started) {
+    const Result<> started = keyboard.Platform.Programs.StartProgram(path);
+    if (!started) {
         // The dialog stays open, so that another program can be chosen or Cancel pressed.
         keyboard.Platform.Forms.MessageBox(
-            "Quovel is unable to start " + path + ": " + started.Failure + ".", "Error",
+            "Quovel is unable to start " + path + ": " + started.Error().Reason + ".", "Error",
             MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/settings.h"
 #include "core/while_running.h"
 #include "custom/character_list.h"
@@ -110,6 +111,26 @@ float DesignerTop(Keyboard& keyboard, const CustomForm& designer) {
     return above >= 0 ? above : CustomForm::kTop;
 }
 
+// Where the designer covers the keyboard, the keyboard moves below it while the designer
+// is open, when there is room for it there: its keys are what the designer works on.
+void MoveKeyboardAside(Keyboard& keyboard, CustomForm& designer) {
+    QuovelM& m = keyboard.Main;
+    if (!Overlap(designer.Top(), designer.Height(), m.Top(), m.Height()) ||
+        !Overlap(designer.Left(), designer.Width(), m.Left(), m.Width()))
+        return;
+    const float below = designer.Top() + designer.Height();
+    if (below + m.Height() > keyboard.Platform.Forms.Screen().HeightTwips) return;
+    designer.MovedKeyboardTop = m.Top();
+    m.SetTop(below);
+}
+
+// The keyboard back where it was before the designer opened.
+void PutKeyboardBack(Keyboard& keyboard, CustomForm& designer) {
+    if (!designer.MovedKeyboardTop) return;
+    keyboard.Main.SetTop(*designer.MovedKeyboardTop);
+    designer.MovedKeyboardTop.reset();
+}
+
 void ShowError(Keyboard& keyboard, const std::string& text) {
     keyboard.Platform.Forms.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Stop);
 }
@@ -176,6 +197,7 @@ void LoadDesigner(Keyboard& keyboard, CustomForm& designer) {
     designer.Text2.SetText(std::to_string(state.CustomColumns));
     CenterForm(keyboard.Platform.Forms, designer);
     designer.SetTop(DesignerTop(keyboard, designer));
+    MoveKeyboardAside(keyboard, designer);
 }
 
 void ArrangeKeys(Keyboard& keyboard, CustomForm& designer) {
@@ -235,18 +257,19 @@ void StepSize(Control& sizeBox, int step) {
     sizeBox.SetText(std::to_string(static_cast<int>(next)));
 }
 
-void SaveDesign(Keyboard& keyboard, CustomForm&) {
+void SaveDesign(Keyboard& keyboard, CustomForm& designer) {
     ProgramState& state = keyboard.State;
     QuovelM& m = keyboard.Main;
+    PutKeyboardBack(keyboard, designer);
     EnableLockedMenus(m, true);
     m.mnuCustom.SetEnabled(true);
     state.KeyboardType = kCustomKeyboard;
     CheckKeyboardMenu(keyboard);
     SaveSettings(keyboard);
-    if (const std::optional<std::string> failure = WriteCustomKeyboard(keyboard))
+    if (const Result<> written = WriteCustomKeyboard(keyboard); !written)
         keyboard.Platform.Forms.MessageBox(
             "Quovel could not save the custom keyboard in " + CustomKeyboardPath(keyboard) + ": " +
-                *failure +
+                written.Error().Reason +
                 ". The keyboard you designed stays in use until Quovel ends; the file is as it "
                 "was before.",
             "Error", MsgButtons::Ok, MsgIcon::Exclamation);
@@ -263,6 +286,7 @@ bool CancelDesign(Keyboard& keyboard, CustomForm& designer) {
     m.Show();
     if (answer != MsgAnswer::Yes || keyboard.Ended) return false;
 
+    PutKeyboardBack(keyboard, designer);
     EnableLockedMenus(m, true);
     state.CustomRows = designer.SavedRows;
     state.CustomColumns = designer.SavedColumns;

@@ -1,5 +1,6 @@
 #include "delivery/tracking.h"
 
+#include "core/flag.h"
 #include "core/settings.h"
 #include "platform/text.h"
 

@@ -57,10 +57,10 @@ void AboutBox_Ok(Keyboard& keyboard, AboutBox& about) {
 void OpenWebSite(Keyboard& keyboard) {
     const std::string address = WebAddress();
     const std::string document = keyboard.Platform.Instance.FindDataFile(kPointerPage).value_or("");
-    const StartResult opened = keyboard.Platform.Web.OpenWebPage(address, document);
-    if (opened.Started) return;
+    const Result<> opened = keyboard.Platform.Web.OpenWebPage(address, document);
+    if (opened) return;
     keyboard.Platform.Forms.MessageBox(
-        "Quovel is unable to open " + address + " in a web browser: " + opened.Failure + ".",
+        "Quovel is unable to open " + address + " in a web browser: " + opened.Error().Reason + ".",
         "Error", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 

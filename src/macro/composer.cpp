@@ -72,12 +72,13 @@ void MacroForm_Timer1_Tick(Keyboard& keyboard, std::optional<MacroForm>& compose
     WaitForButtonsUp(keyboard);
     keyboard.State.TargetWnd = front;
     const std::string title = GetTargetTitle(keyboard);
-    const bool delivered = windows.ActivateByTitle(title, ActivationWait::None) &&
-                           keyboard.Platform.Keys.SendKeys(text, SendMode::WaitUntilProcessed);
-    if (!delivered) {
-        // Answered as Send answers it, and the text is left on the clipboard.
-        (void)keyboard.Platform.Clip.SetText(text);
-        ShowUnableToAddress(keyboard, title);
+    // Answered as Send answers it, and the text is left on the clipboard.
+    if (!windows.ActivateByTitle(title, ActivationWait::None)) {
+        ReportUndelivered(keyboard, title, text, {}, Delivery::Macro);
+    } else if (const Result<> typed =
+                   keyboard.Platform.Keys.SendKeys(text, SendMode::WaitUntilProcessed);
+               !typed) {
+        ReportUndelivered(keyboard, title, text, typed, Delivery::Macro);
     }
     Close(keyboard, composer);
 }

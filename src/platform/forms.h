@@ -13,20 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/windowing.h"
+
 namespace quovel {
-
-// The program's 16-bit flag: -1 true, 0 false.
-using Flag = std::int16_t;
-inline constexpr Flag kTrue = -1;
-inline constexpr Flag kFalse = 0;
-inline constexpr Flag ToFlag(bool value) {
-    return value ? kTrue : kFalse;
-}
-
-// A window system handle. 0 is "no window".
-using WindowHandle = std::uint32_t;
-
-enum class MouseButton { Left, Right, Middle };
 
 struct FontModel {
     float Size = 8.25f;  // points
