@@ -52,8 +52,10 @@ inline std::string CheckCustomKeyboardFile(std::string_view bytes) {
     const std::string suffix =
         " occurred while reading custom keyboard configuration. Resetting to default keyboard "
         "and deleting all custom keyboard settings.";
+    const std::string kept = std::string(" The damaged file is kept as ") + kDataDir +
+                             kDamagedCustomKeyboardFileName + ".";
     if (fake.Forms.Messages.size() != 1 ||
-        fake.Forms.Messages[0].Text != read.Error().Reason + suffix)
+        fake.Forms.Messages[0].Text != read.Error().Reason + suffix + kept)
         return "a damaged file was not reported once with its failure";
     if (fake.Files.Files.count(path) != 0) return "a damaged file was not deleted";
     const auto copy = fake.Files.Files.find(std::string(kDataDir) + kDamagedCustomKeyboardFileName);
