@@ -20,6 +20,7 @@ std::unique_ptr<TimerBinding> TimerBinding::For(FrontEnd& toolkit, TimerModel& m
 IntervalTimer::IntervalTimer(FrontEnd& toolkit, TimerModel& model, bool holdWhileBoxOpen)
     : m_toolkit(toolkit), m_model(&model), m_holdWhileBoxOpen(holdWhileBoxOpen) {
     m_timer.setTimerType(Qt::PreciseTimer);
+    toolkit.WatchPaintingTimer(m_timer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         if (!m_model || !m_model->Running()) return;
         if (m_holdWhileBoxOpen && m_toolkit.BoxOpen()) return;
@@ -49,6 +50,7 @@ WindowChangeTimer::WindowChangeTimer(FrontEnd& toolkit, TimerModel& model, Windo
     : m_toolkit(toolkit), m_model(&model), m_events(events) {
     m_delay.setSingleShot(true);
     m_delay.setTimerType(Qt::PreciseTimer);
+    toolkit.WatchPaintingTimer(m_delay);
     QObject::connect(&m_delay, &QTimer::timeout, [this] { Tick(); });
     m_hearsNews = m_events.Notify(QtEventLoop(), [this] {
         // Always read what arrived, also once stopped: a back end may be told again until
