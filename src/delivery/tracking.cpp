@@ -61,4 +61,8 @@ void Text1_GotFocus(Keyboard& keyboard) {
     keyboard.Platform.Forms.SetFocus(keyboard.Main.KeyButton[0]);
 }
 
+void ReactivateTarget(Keyboard& keyboard) {
+    keyboard.Platform.Windows.SetActiveWindow(keyboard.State.TargetWnd);
+}
+
 }  // namespace quovel

@@ -3,6 +3,8 @@
 #include "core/center_form.h"
 #include "core/flag.h"
 #include "core/while_running.h"
+#include "delivery/activation.h"
+#include "delivery/tracking.h"
 #include "platform/text.h"
 
 namespace quovel {
@@ -22,6 +24,8 @@ Instform& OpenViewer(Keyboard& keyboard, std::optional<Instform>& viewer) {
         viewer.emplace();
         viewer->Command1.OnClick =
             WhileRunning(keyboard, [&keyboard, &viewer] { Instform_Ok(keyboard, viewer); });
+        // The window manager's close box is the viewer's OK.
+        viewer->OnUnload = viewer->Command1.OnClick;
         viewer->Load(keyboard.Platform.Forms);
         CenterForm(keyboard.Platform.Forms, *viewer);
     }
@@ -72,12 +76,18 @@ void ShowScanningInstructions(Keyboard& keyboard, std::optional<Instform>& viewe
 }
 
 void Instform_Ok(Keyboard& keyboard, std::optional<Instform>& viewer) {
-    if (keyboard.State.HelpCaller != kOpenedFromScanDialog) {
-        if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(true);
-        keyboard.Main.Timer3.SetEnabled(true);
-        keyboard.Main.Show();
-    }
+    // Unloaded first: shown while the viewer still had the focus, the keyboard, which
+    // refuses it, would leave the window manager nowhere to put it.
     viewer.reset();
+    if (keyboard.State.HelpCaller == kOpenedFromScanDialog) {
+        // Back to the scan settings dialog it was opened over.
+        FocusScanDelayBox(keyboard);
+        return;
+    }
+    if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(true);
+    keyboard.Main.Timer3.SetEnabled(true);
+    keyboard.Main.Show();
+    ReactivateTarget(keyboard);
 }
 
 }  // namespace quovel

@@ -396,6 +396,11 @@ class FormModel : public Observable {
     bool MaxButton = true;
     // False for a window that never takes the keyboard focus (the keyboard itself).
     bool TakesFocus = true;
+    // Above 0 for a window sized from the inner area that holds its controls (a dialog), in
+    // twips: the window manager's frame, whatever its size, is added around that area, and
+    // the outer size follows. Otherwise the outer size is the one asked for (the keyboard's,
+    // as the settings hold it) and the frame is taken from it.
+    float InnerWidth = 0, InnerHeight = 0;
     Colour BackColor = kToolkitColour;
     FontModel Font{8.25f, true};
 

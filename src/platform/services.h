@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/keystring.h"
 #include "platform/result.h"
 #include "platform/windowing.h"
 
@@ -124,12 +125,20 @@ class WindowEvents {
 
 enum class SendMode { WaitUntilProcessed, NoWait };
 
-// Types a key string into the active window. Fails, typing nothing, for a string it
-// cannot type.
+// Types strokes, parsed once by ParseKeyString, into the active window: a back end only
+// transports them. It resolves every stroke before it types any, so that strokes it cannot
+// type make it type nothing; the failure's reason then says why in words for the user
+// ("no free key code is left for it") and its position is the index of the stroke.
 class KeystrokeSender {
   public:
     virtual ~KeystrokeSender() = default;
-    [[nodiscard]] virtual bool SendKeys(std::string_view keyString, SendMode mode) = 0;
+    [[nodiscard]] virtual Result<> Send(const std::vector<KeyStroke>& strokes, SendMode mode) = 0;
+
+    // The key string parsed and its strokes sent, each letter with the combining accents
+    // after it typed as the one character it reads as. A failure's reason names the part that
+    // cannot be typed and why, as the user is told it: "\"%\": a modifier with no key
+    // after it at the end. Nothing was typed."
+    [[nodiscard]] Result<> SendKeys(std::string_view keyString, SendMode mode);
 };
 
 // Whole-file access. Writes replace the file atomically: a crash or a full disk in the

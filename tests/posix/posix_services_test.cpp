@@ -446,6 +446,36 @@ TEST(PosixSession, AStartRemovesWhatAKilledSaveLeftAndNothingElse) {
     EXPECT_EQ(Contents(path), "old");
 }
 
+// The same for the custom keyboard's file in the data directory.
+TEST(PosixSession, AStartRemovesWhatAKilledSaveLeftInTheDataDirectoryOnlyWhileLocked) {
+    TemporaryDirectory dir;
+    ScopedVariable config("XDG_CONFIG_HOME", dir / "config");
+    ScopedVariable data("XDG_DATA_HOME", dir / "data");
+    ScopedVariable runtime("XDG_RUNTIME_DIR", dir / "missing");
+    const std::string folder = dir / "data/quovel";
+    ASSERT_EQ(::mkdir((dir / "data").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string leftOver = folder + "/.CUSTOMQV.DAT.Ab12Cd";
+    for (const std::string& name : {std::string("CUSTOMQV.DAT"), std::string(".notes.txt")})
+        Put(folder + "/" + name, "mine");
+    Put(leftOver, "half a keyboard");
+    const std::set<std::string> kept = {"CUSTOMQV.DAT", ".notes.txt"};
+
+    PosixSession unlocked(dir.Path());
+    ASSERT_EQ(unlocked.DataDirectory(), folder + "/");
+    EXPECT_EQ(Names(folder).size(), kept.size() + 1) << "removed without holding the lock";
+
+    PosixSession first(dir.Path());
+    ASSERT_FALSE(first.AnotherInstanceRunning());
+    PosixSession refused(dir.Path());
+    ASSERT_TRUE(refused.AnotherInstanceRunning());
+    ASSERT_EQ(refused.DataDirectory(), folder + "/");
+    EXPECT_EQ(Names(folder).size(), kept.size() + 1) << "a refused copy removes nothing";
+
+    ASSERT_EQ(first.DataDirectory(), folder + "/");
+    EXPECT_EQ(Names(folder), kept);
+}
+
 bool LockDescriptorClosesOnExec() {
     for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
         std::error_code error;

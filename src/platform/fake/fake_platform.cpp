@@ -212,10 +212,16 @@ void FakeWindowSystem::CloseWindow(WindowHandle handle) {
     if (Foreground == handle) Foreground = 0;
 }
 
-bool FakeKeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
-    if (RejectAll || !ParseKeyString(keyString).Ok) return false;
-    Log.push_back({std::string(keyString), mode});
-    return true;
+Result<> FakeKeystrokeSender::Send(const std::vector<KeyStroke>& strokes, SendMode mode) {
+    if (RejectAll) return Failure{"the fake sender refuses every key", 0};
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        const auto* c = std::get_if<char32_t>(&strokes[i].Key);
+        if (Untypable && c && *c == *Untypable) return Failure{"no key types it", i};
+    }
+    const std::string keys = KeyStringOf(strokes);
+    if (OnSend) OnSend("type:" + keys);
+    Log.push_back({keys, mode});
+    return {};
 }
 
 std::vector<std::string> FakeKeystrokeSender::Strings() const {

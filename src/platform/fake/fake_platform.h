@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,13 +146,17 @@ class FakeWindowSystem final : public WindowSystem {
 
 class FakeKeystrokeSender final : public KeystrokeSender {
   public:
-    bool SendKeys(std::string_view keyString, SendMode mode) override;
+    Result<> Send(const std::vector<KeyStroke>& strokes, SendMode mode) override;
     struct Sent {
-        std::string Keys;
+        std::string Keys;  // the strokes written back as a key string
         SendMode Mode;
     };
     std::vector<Sent> Log;
     bool RejectAll = false;
+    // Strokes of this character are refused, as a back end refuses what it has no key for.
+    std::optional<char32_t> Untypable;
+    // Called with "type:<keys>" as each send begins, for tests of the order of calls.
+    std::function<void(const std::string&)> OnSend;
     // Log of the key strings alone.
     std::vector<std::string> Strings() const;
 };
