@@ -146,8 +146,7 @@ DwellEverywhere::Spot DwellEverywhere::SpotAt(const QPoint& global) const {
     Spot spot;
     QWidget* widget = QApplication::widgetAt(global);
     // The fill of the running dwell lies over its target and takes no pointer.
-    while (widget && !widget->isWindow() &&
-           widget->testAttribute(Qt::WA_TransparentForMouseEvents))
+    while (widget && !widget->isWindow() && widget->testAttribute(Qt::WA_TransparentForMouseEvents))
         widget = widget->parentWidget();
     if (!widget || !widget->isEnabled()) return spot;
     QWidget* window = widget->window();
