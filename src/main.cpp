@@ -19,6 +19,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_toolkit.h"
+#include "platform/speechd/speechd_speech.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_keystroke_sender.h"
 #include "platform/x11/x11_window_events.h"
@@ -114,7 +115,10 @@ int main(int argc, char* argv[]) {
     quovel::Services services{toolkit, windows,   keys,     files,       clock,
                               session, clipboard, programs, directories, web};
 
+    quovel::SpeechDispatcher speech;
+
     quovel::Program program(services);
+    program.Speaker = &speech;
     program.ExtrasOverrides = line.Overrides;
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });

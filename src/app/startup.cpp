@@ -108,6 +108,7 @@ void Load(Program& program) {
     Attempt(program, [&] { values = ReadSettings(program); });
     Attempt(program, [&] { ReadAdditions(program); });
     Attempt(program, [&] { FollowHoverEverywhere(program); });
+    Attempt(program, [&] { m.mnuSpeakHighlight.SetChecked(program.Extras.SpeakHighlight); });
     // Read after every outcome of the settings read, so that mnuCustom always tells
     // whether there is a custom keyboard.
     bool customKeyboardDamaged = false;

@@ -43,6 +43,8 @@ struct Additions {
     // While hover is on, a rest on a menu title, a menu item, a dialog's control or a
     // message box's button chooses it as a click does; a rest on a text box focuses it.
     bool HoverEverywhere = false;
+    // While scanning, each step says the highlighted row or key aloud.
+    bool SpeakHighlight = false;
 
     bool operator==(const Additions&) const = default;
 };

@@ -18,7 +18,7 @@ class QuovelM : public FormModel {
     TimerModel Timer1, Timer2, Timer3;
 
     MenuItem LoadCom, CloseCom, DummyCom, ExitCom, Files;
-    MenuItem PopUpCom, ScanCom, mnuHover, mnuHoverEverywhere;
+    MenuItem PopUpCom, ScanCom, mnuHover, mnuHoverEverywhere, mnuSpeakHighlight;
     MenuItem mnuFM1, mnuFM12, mnuFM14, mnuFM16, mnuFontMagnification;
     MenuItem OptionsDummy1;
     MenuItem mnuFullKeyboard, mnuLettersKeyboard, mnuNumbersKeyboard, mnuQWERTYKeyboard, mnuCustom,
