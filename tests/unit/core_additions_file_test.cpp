@@ -52,8 +52,8 @@ TEST(ParseAdditions, ReadsKnownLinesAndKeepsDefaultsForWhatItCannotRead) {
 }
 
 TEST(FormatAdditions, KeepsUnknownLinesInPlaceAndRewritesKnownOnes) {
-    const AdditionsText parsed = ParseAdditions(
-        "# mine\nfuture-switch=on\nword-prediction=on\nbroken\nfuture-thing = 3 \n");
+    const AdditionsText parsed =
+        ParseAdditions("# mine\nfuture-switch=on\nword-prediction=on\nbroken\nfuture-thing = 3 \n");
     Additions values = parsed.Values;
     values.WordPrediction = false;
     values.LearnFromTyping = true;
@@ -132,9 +132,10 @@ TEST_F(AdditionsStartupTest, AOneRunOverrideIsUsedButNeverSaved) {
 
     EXPECT_EQ(fake.Files.Writes, writesBefore + 1);
     EXPECT_EQ(fake.Files.WriteLog.back(), kConfPath) << "written atomically, by the file store";
-    EXPECT_EQ(fake.Files.Files.at(kConfPath),
-              "dwell-progress=on\nword-prediction=on\nfuture=7\npasses-spin=on\n"
-              "prediction-language=\nlearn-from-typing=off\nhover-everywhere=off\nspeak-highlight=off\n");
+    EXPECT_EQ(
+        fake.Files.Files.at(kConfPath),
+        "dwell-progress=on\nword-prediction=on\nfuture=7\npasses-spin=on\n"
+        "prediction-language=\nlearn-from-typing=off\nhover-everywhere=off\nspeak-highlight=off\n");
     EXPECT_FALSE(program.Extras.DwellProgress) << "the override holds for the rest of the run";
     EXPECT_TRUE(program.Extras.WordPrediction);
 }
