@@ -238,6 +238,8 @@ class LabelBinder final : public ControlBinder {
         if (control.Kind() == ControlKind::LinkLabel) {
             label->setCursor(Qt::PointingHandCursor);
             label->setFocusPolicy(Qt::TabFocus);
+            DescribeClickable(*label, QAccessible::Link,
+                              [this] { RunHandler(m_toolkit, m_control, &Control::OnClick); });
         }
     }
 
@@ -315,6 +317,9 @@ class TextArea final : public PointerWidget<QTextEdit> {
         if (!control.Properties().VerticalScrollBar)
             setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab moves on to the next control, as in a single-line box: a user without a
+        // pointer must be able to leave the box, and the on-screen keyboard types a tab.
+        setTabChangesFocus(true);
     }
     void SetBoxText(const QString& text, Qt::Alignment alignment) {
         setPlainText(text);
@@ -374,8 +379,10 @@ class TextBoxBinder final : public ControlBinder {
         if (auto* line = qobject_cast<QLineEdit*>(m_widget.data())) {
             line->setAlignment(AlignmentOf(design.Alignment) | Qt::AlignVCenter);
             line->setReadOnly(design.Locked);
-            QObject::connect(line, &QLineEdit::textEdited,
-                             [this](const QString& text) { Typed(text); });
+            // Every change but the model's own: typed, pasted, or set by an assistive tool.
+            QObject::connect(line, &QLineEdit::textChanged, [this](const QString& text) {
+                if (!m_rendering) Typed(text);
+            });
         } else if (auto* area = qobject_cast<QTextEdit*>(m_widget.data())) {
             area->setReadOnly(design.Locked);
             QObject::connect(area, &QTextEdit::textChanged, [this, area] {
@@ -389,7 +396,10 @@ class TextBoxBinder final : public ControlBinder {
         if (!(changes & changed::Text)) return;
         const QString text = FromUtf8(m_control->Text());
         if (auto* line = qobject_cast<QLineEdit*>(m_widget.data())) {
-            if (line->text() != text) line->setText(text);
+            if (line->text() == text) return;
+            m_rendering = true;
+            line->setText(text);
+            m_rendering = false;
         } else if (auto* area = dynamic_cast<TextArea*>(m_widget.data())) {
             if (area->toPlainText() == text) return;
             m_rendering = true;
@@ -418,6 +428,11 @@ class ChoiceBinder final : public ControlBinder {
         : ControlBinder(toolkit, control, MakeWidget(toolkit, control, parent)) {
         auto* button = static_cast<QAbstractButton*>(m_widget.data());
         button->setAutoExclusive(false);
+        // Pressed or toggled over the bus, it is clicked as by the pointer.
+        DescribeClickable(*button,
+                          control.Kind() == ControlKind::OptionButton ? QAccessible::RadioButton
+                                                                      : QAccessible::CheckBox,
+                          [button] { button->click(); });
         QObject::connect(button, &QAbstractButton::clicked, [this, button](bool checked) {
             const bool option = m_control && m_control->Kind() == ControlKind::OptionButton;
             if (option && !checked) {
@@ -623,6 +638,7 @@ ControlBinder::ControlBinder(FrontEnd& toolkit, Control& control, QWidget* widge
 ControlBinder::~ControlBinder() {
     if (m_control) m_control->SetObserver(nullptr);
     if (m_widget) {
+        ForgetClickable(*m_widget);
         m_widget->hide();
         // The widget may be the one whose event is running now.
         m_widget->deleteLater();
@@ -632,7 +648,10 @@ ControlBinder::~ControlBinder() {
 void ControlBinder::ModelGone() {
     m_control = nullptr;
     m_toolkit.Unqueue(*this);
-    if (m_widget) m_widget->hide();
+    if (m_widget) {
+        ForgetClickable(*m_widget);
+        m_widget->hide();
+    }
 }
 
 void ControlBinder::Render() {

@@ -169,6 +169,16 @@ ScreenInfo QtToolkit::Screen() {
     return info;
 }
 
+TwipsRect QtToolkit::WorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    // On X11 the toolkit reads it from the window manager's _NET_WORKAREA, and follows it.
+    const QRect work = screen->availableGeometry().translated(-screen->geometry().topLeft());
+    const double perPixel = TwipsPerPixel();
+    return {ToTwips(work.x(), perPixel), ToTwips(work.y(), perPixel),
+            ToTwips(work.width(), perPixel), ToTwips(work.height(), perPixel)};
+}
+
 void QtToolkit::ApplyGeometry(FormModel& form, float left, float top, float width, float height) {
     if (FormWindow* window = WindowOf(form)) {
         window->ApplyGeometry(left, top, width, height);
