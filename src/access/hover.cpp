@@ -54,14 +54,15 @@ bool InsideKeyboardBelowCaption(Keyboard& keyboard) {
 }
 
 // The delivery of a hovered key: the connected window is activated by its handle alone,
-// and only before the send; a refused send gives the one "Sorry." message.
+// and only before the send; a refused send gives the one "Sorry." message, which names
+// what could not be typed.
 void SendHoveredKey(Keyboard& keyboard, const std::string& keys) {
     ProgramState& state = keyboard.State;
     keyboard.Platform.Windows.SetActiveWindow(state.TargetWnd);
-    const std::string title = GetTargetTitle(keyboard);
     FocusScanDelayBox(keyboard);
     WaitForButtonsUp(keyboard);
-    if (!SendKeyOrResendText(keyboard, keys)) ShowUnableToAddress(keyboard, title);
+    if (const Result<> typed = SendKeyOrResendText(keyboard, keys); !typed)
+        ShowCannotType(keyboard, typed.Error());
 }
 
 }  // namespace

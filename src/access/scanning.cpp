@@ -1,6 +1,7 @@
 #include "access/scanning.h"
 
 #include "core/additions_file.h"
+#include "core/flag.h"
 #include "delivery/activation.h"
 #include "layouts/scan_state.h"
 #include "layouts/spoken_names.h"

@@ -5,6 +5,7 @@
 #include "access/hover.h"
 #include "core/additions_file.h"
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/settings.h"
 #include "custom/custom_keyboard_file.h"
 #include "delivery/tracking.h"

@@ -1,5 +1,6 @@
 #include "layouts/arrangement.h"
 
+#include "core/flag.h"
 #include "core/settings.h"
 #include "layouts/catalogue.h"
 #include "platform/numeric.h"

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -18,13 +19,16 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextEdit>
-#include <QVariantAnimation>
+#include <QTimer>
 #include <limits>
 #include <optional>
 
 #include "platform/qt/accessibility.h"
+#include "platform/qt/caption_box.h"
 #include "platform/qt/conversions.h"
+#include "platform/qt/progress_fill.h"
 #include "platform/qt/twips.h"
+#include "platform/text.h"
 
 namespace quovel::qt {
 namespace {
@@ -115,47 +119,64 @@ class PointerWidget : public Base {
 };
 
 // How much of an interval has passed, as a fill rising from the button's bottom edge; it
-// runs only while the interval does, and stays full until the model takes it away.
+// runs only while the interval does, and stays full until the model takes it away. The
+// button is painted again only where the fill has risen, when it has.
 class ProgressFill {
   public:
-    explicit ProgressFill(QWidget& button)
-        : m_button(button), m_animation(new QVariantAnimation(&button)) {
-        QObject::connect(m_animation, &QVariantAnimation::valueChanged,
-                         [this] { m_button.update(); });
-        m_animation->setStartValue(0.0);
-        m_animation->setEndValue(1.0);
+    ProgressFill(FrontEnd& toolkit, QWidget& button)
+        : m_button(button), m_rise(new QTimer(&button)) {
+        toolkit.WatchPaintingTimer(*m_rise);
+        m_rise->setObjectName(kFillTimerName);
+        m_rise->setSingleShot(true);
+        m_rise->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_rise, &QTimer::timeout, [this] { Rise(); });
     }
     void Show(int milliseconds) {
-        m_animation->stop();
-        m_shown = milliseconds > 0;
-        if (m_shown) {
-            m_animation->setDuration(milliseconds);
-            m_animation->start();
+        m_rise->stop();
+        m_duration = std::max(milliseconds, 0);
+        m_shownAt = 0;
+        if (m_duration > 0) {
+            m_clock.start();
+            ScheduleRise();
         }
         m_button.update();
     }
     void Paint(QPainter& painter) const {
-        if (!m_shown) return;
-        const bool running = m_animation->state() == QAbstractAnimation::Running;
-        const double done = running ? m_animation->currentValue().toDouble() : 1.0;
-        QColor fill = m_button.palette().color(QPalette::Highlight);
-        fill.setAlpha(kFillAlpha);
-        const int height = static_cast<int>(m_button.height() * done + 0.5);
-        painter.fillRect(QRect(0, m_button.height() - height, m_button.width(), height), fill);
+        if (m_duration <= 0) return;
+        const int height = FillHeight(m_button.height(), m_shownAt, m_duration);
+        painter.fillRect(QRect(0, m_button.height() - height, m_button.width(), height),
+                         FillColour(m_button.palette()));
     }
 
   private:
-    // See-through, so that the caption stays readable under it.
-    static constexpr int kFillAlpha = 110;
+    void Rise() {
+        const int before = FillHeight(m_button.height(), m_shownAt, m_duration);
+        m_shownAt = m_clock.elapsed();
+        const int after = FillHeight(m_button.height(), m_shownAt, m_duration);
+        if (after > before)
+            m_button.update(0, m_button.height() - after, m_button.width(), after - before);
+        ScheduleRise();
+    }
+    void ScheduleRise() {
+        const std::int64_t next = NextFillChange(m_button.height(), m_shownAt, m_duration);
+        if (next < 0) {
+            m_shownAt = m_duration;  // full from now on: nothing more to wake for
+            return;
+        }
+        m_rise->start(static_cast<int>(std::max<std::int64_t>(next - m_clock.elapsed(), 0)));
+    }
+
     QWidget& m_button;
-    QVariantAnimation* m_animation;  // owned by the button
-    bool m_shown = false;
+    QTimer* m_rise;  // owned by the button
+    QElapsedTimer m_clock;
+    int m_duration = 0;          // 0: no fill
+    std::int64_t m_shownAt = 0;  // how far into the interval the fill shown stands
 };
 
 class ButtonWidget final : public PointerWidget<QPushButton> {
   public:
     ButtonWidget(FrontEnd& toolkit, Control& control, QWidget* parent)
-        : PointerWidget(toolkit, control, parent), m_progress(*this) {
+        : PointerWidget(toolkit, control, parent), m_progress(toolkit, *this) {
         setAutoDefault(false);
         // Clicks by the pointer fire in mouseReleaseEvent; this is for the others, such as
         // the press action of the accessibility bus and the space bar.
@@ -371,6 +392,24 @@ class TextArea final : public PointerWidget<QTextEdit> {
     bool m_centreDown = false;
 };
 
+// A read-only box of centred lines: the scanning highlight, showing a key's caption.
+class HighlightBox final : public PointerWidget<CaptionBox> {
+  public:
+    HighlightBox(FrontEnd& toolkit, Control& control, QWidget* parent)
+        : PointerWidget(toolkit, control, parent) {}
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        CaptionBox::focusInEvent(event);
+        Run(&Control::OnGotFocus);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        CaptionBox::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            Run(&Control::OnClick);
+    }
+};
+
 class TextBoxBinder final : public ControlBinder {
   public:
     TextBoxBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
@@ -400,6 +439,8 @@ class TextBoxBinder final : public ControlBinder {
             m_rendering = true;
             line->setText(text);
             m_rendering = false;
+        } else if (auto* box = dynamic_cast<CaptionBox*>(m_widget.data())) {
+            box->SetCaption(text);
         } else if (auto* area = dynamic_cast<TextArea*>(m_widget.data())) {
             if (area->toPlainText() == text) return;
             m_rendering = true;
@@ -410,7 +451,11 @@ class TextBoxBinder final : public ControlBinder {
 
   private:
     static QWidget* MakeWidget(FrontEnd& toolkit, Control& control, QWidget* parent) {
-        if (control.Properties().MultiLine) return new TextArea(toolkit, control, parent);
+        const ControlDesign& design = control.Properties();
+        if (design.MultiLine && design.Locked && design.Alignment == TextAlignment::Centre &&
+            !design.VerticalScrollBar)
+            return new HighlightBox(toolkit, control, parent);
+        if (design.MultiLine) return new TextArea(toolkit, control, parent);
         return new LineBox(toolkit, control, parent);
     }
     void Typed(const QString& text) {
@@ -556,7 +601,7 @@ class ListBinder final : public ControlBinder {
             list->clear();
             const QIcon folder = QIcon::fromTheme("folder");
             for (const std::string& entry : m_control->List()) {
-                auto* item = new QListWidgetItem(FromUtf8(entry), list);
+                auto* item = new QListWidgetItem(FromUtf8(VisibleText(entry)), list);
                 if (m_control->Kind() == ControlKind::DirListBox) item->setIcon(folder);
             }
         }

@@ -12,6 +12,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/box_place.h"
 #include "platform/qt/conversions.h"
+#include "platform/qt/deferred_icon_style.h"
 #include "platform/qt/dwell_everywhere.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
@@ -67,6 +68,7 @@ QtToolkit::QtToolkit(WindowEvents* events)
     : FrontEnd(events),
       m_dwellEverywhere(std::make_unique<DwellEverywhere>([this] { return Keyboard(); })) {
     InstallAccessibility();
+    InstallDeferredIconStyle();
 }
 
 QtToolkit::~QtToolkit() {
