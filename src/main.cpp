@@ -23,6 +23,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_toolkit.h"
+#include "platform/speechd/speechd_speech.h"
 
 namespace {
 
@@ -149,7 +150,10 @@ int main(int argc, char* argv[]) {
                               directories,
                               web};
 
+    quovel::SpeechDispatcher speech;
+
     quovel::Program program(services);
+    program.Speaker = &speech;
     program.ExtrasOverrides = line.Overrides;
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });

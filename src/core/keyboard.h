@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/quovel_m.h"
 #include "platform/services.h"
+#include "platform/speech.h"
 
 namespace quovel {
 
@@ -37,6 +38,11 @@ struct Keyboard {
     Additions Extras;
     AdditionsOverrides ExtrasOverrides;
     AdditionsFile ExtrasFile;
+
+    // Says the scanning highlight where the user asked for it; null: no speech.
+    Speech* Speaker = nullptr;
+    // Speech failed once this run and was reported: it is not tried again.
+    bool SpeechGaveUp = false;
 };
 
 }  // namespace quovel
