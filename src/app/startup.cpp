@@ -3,6 +3,7 @@
 #include <string>
 
 #include "access/hover.h"
+#include "access/scan_everywhere.h"
 #include "core/additions_file.h"
 #include "core/center_form.h"
 #include "core/flag.h"
@@ -137,6 +138,7 @@ void Load(Program& program) {
         m.Timer2.SetEnabled(state.ScanOn != kFalse);
         m.Timer3.SetEnabled(true);
     });
+    Attempt(program, [&] { FollowScanEverywhere(program); });
     // The default place creates or replaces the file once the whole state is set, so that
     // it holds the Pop Up flag and the scan flag as this run has them.
     // A damaged custom keyboard file saved the settings before the window had its place:

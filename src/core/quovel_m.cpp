@@ -26,6 +26,7 @@ QuovelM::QuovelM()
       Timer1("Timer1", 5000),
       Timer2("Timer2", 0),
       Timer3("Timer3", 120),
+      ScanEverywhereTimer("ScanEverywhereTimer", 0),
       LoadCom("&Load"),
       CloseCom("&Unload"),
       DummyCom("-"),
@@ -33,6 +34,7 @@ QuovelM::QuovelM()
       Files("&Files", {&LoadCom, &CloseCom, &DummyCom, &ExitCom}),
       PopUpCom("&Pop Up"),
       ScanCom("&Scan"),
+      mnuScanEverywhere("Scan E&verywhere"),
       mnuHover("&Hover"),
       mnuHoverEverywhere("Hover &Everywhere"),
       mnuSpeakHighlight("Spea&k Highlight"),
@@ -55,10 +57,10 @@ QuovelM::QuovelM()
                                  &mnuQWERTYKeyboard, &mnuCustom}),
       OptionsDummy2("-"),
       mnuDesignCustom("&Design Custom"),
-      OptionsCom("&Options", {&PopUpCom, &ScanCom, &mnuHover, &mnuHoverEverywhere,
-                              &mnuSpeakHighlight, &mnuFontMagnification, &mnuBiggerKeys,
-                              &mnuSmallerKeys, &mnuMoveToTop, &mnuMoveToBottom, &OptionsDummy1,
-                              &mnuKeyboard, &OptionsDummy2, &mnuDesignCustom}),
+      OptionsCom("&Options", {&PopUpCom, &ScanCom, &mnuScanEverywhere, &mnuHover,
+                              &mnuHoverEverywhere, &mnuSpeakHighlight, &mnuFontMagnification,
+                              &mnuBiggerKeys, &mnuSmallerKeys, &mnuMoveToTop, &mnuMoveToBottom,
+                              &OptionsDummy1, &mnuKeyboard, &OptionsDummy2, &mnuDesignCustom}),
       ShiftCom("Shift "),
       CtrlCom("Ctrl "),
       AltCom("Alt "),
@@ -85,6 +87,7 @@ QuovelM::QuovelM()
     Declare(Timer1);
     Declare(Timer2);
     Declare(Timer3);
+    Declare(ScanEverywhereTimer);
 
     CloseCom.SetEnabled(false);
     // What a screen reader says; armed or not shows as their pressed state, not in the name.
