@@ -359,12 +359,17 @@ void SelectHere(Keyboard& keyboard) {
         case ScanStop::Kind::CloseMenu:
             SelectMenuStop(keyboard, stop);
             break;
-        case ScanStop::Kind::Control:
+        case ScanStop::Kind::Control: {
+            const FormModel* dialog = cycle.Dialog;
             Click(keyboard, *stop.Target, stop.Part);
-            // The dialog may have changed what it shows (a list's entries, the option
-            // that shows a box): the highlight is laid again where it stands.
-            if (cycle.Level == ScanLevel::Dialog) Mark(keyboard);
+            if (keyboard.Ended) return;
+            // The click may have closed the dialog (and destroyed it), or changed what it
+            // shows (a list's entries, the option that shows a box): the highlight is laid
+            // again where it stands.
+            Follow(keyboard);
+            if (cycle.Level == ScanLevel::Dialog && cycle.Dialog == dialog) Mark(keyboard);
             break;
+        }
         case ScanStop::Kind::Back:
             Enter(keyboard, ScanLevel::DialogRow);
             break;
