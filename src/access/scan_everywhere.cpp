@@ -136,6 +136,7 @@ void Mark(Keyboard& keyboard) {
         }
         said = SpokenStop(stop, forms.OpenBoxButtons());
     }
+    mark.Said = said;
     forms.ShowScanMark(mark);
     Speak(keyboard, said);
 }
@@ -476,7 +477,10 @@ void FollowScanEverywhere(Keyboard& keyboard) {
     if (m.Timer2.Interval() > 0) cycle.LastStep = m.Timer2.Interval();
     const bool active = ScanEverywhereActive(keyboard);
     if (!active) {
-        m.ScanEverywhereTimer.SetEnabled(false);
+        m.ScanEverywhereTimer.SetEnabled(cycle.OpenScanDialog && keyboard.Extras.ScanEverywhere);
+        if (m.ScanEverywhereTimer.Enabled())
+            m.ScanEverywhereTimer.SetInterval(cycle.LastStep > 0 ? cycle.LastStep
+                                                                 : kFirstDialogStep);
         Reset(keyboard);
         return;
     }
@@ -503,6 +507,14 @@ bool ScanEverywhere_KeysStep(Keyboard& keyboard) {
 }
 
 void ScanEverywhereTimer_Tick(Keyboard& keyboard) {
+    if (keyboard.Cycle.OpenScanDialog) {
+        keyboard.Cycle.OpenScanDialog = false;
+        if (keyboard.Extras.ScanEverywhere && keyboard.State.ScanOn == kFalse) {
+            const std::function<void()> scan = keyboard.Main.ScanCom.OnClick;
+            if (scan) scan();
+            return;
+        }
+    }
     if (!ScanEverywhereActive(keyboard)) {
         FollowScanEverywhere(keyboard);
         return;

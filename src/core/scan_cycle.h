@@ -34,6 +34,8 @@ struct ScanCycle {
     // The last step time in use, for the scan over the Delay Time dialog, which stops the
     // keyboard's own step while it is open; milliseconds.
     int LastStep = 0;
+    // Start-up found scanning off: the first step opens the dialog that starts it.
+    bool OpenScanDialog = false;
     // The switch is read everywhere, away from the keyboard's own clicks.
     bool ReadingSwitch = false;
 };

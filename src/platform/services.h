@@ -48,6 +48,7 @@ struct ScanMark {
     // -1 the entry before the selected one, +1 the one after it.
     int Part = 0;
     int Button = 0;  // the box's buttons from the left: OK, or Yes and No
+    std::string Said{};  // what it is called, as Speak Highlight says it
     bool operator==(const ScanMark&) const = default;
 };
 

@@ -13,41 +13,41 @@
 #include <QStyleOptionSlider>
 #include <algorithm>
 
+#include "platform/qt/conversions.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_toolkit.h"
 
 namespace quovel::qt {
 
-// The highlight outside the keys: a thick frame in the red of the keys' highlight, laid
-// over what it marks, so that the control keeps its own look and caption inside it. It
-// takes neither the pointer nor the focus.
+// The highlight outside the keys: a thick frame in the red of the keys' highlight around
+// what it marks, so that the control keeps its own look and caption inside it. A window of
+// its own, shaped to the frame and above the menus, so that it lies over a menu's items as
+// over a dialog's controls; it takes neither the pointer nor the focus, and is named by
+// what it marks.
 class ScanFrame final : public QWidget {
   public:
-    explicit ScanFrame(QWidget* over) : QWidget(over) {
+    ScanFrame()
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
-        setObjectName("scan highlight");
+        setAutoFillBackground(true);
+        QPalette red = palette();
+        red.setColor(QPalette::Window, QColor(0xFF, 0, 0));
+        setPalette(red);
     }
-    void Lay(const QRect& area) {
-        setGeometry(area);
+    // area: in screen coordinates, what the frame goes around.
+    void Lay(const QRect& area, const QString& name) {
+        const QRect outer = area.adjusted(-kThickness, -kThickness, kThickness, kThickness);
+        if (geometry() != outer) {
+            setGeometry(outer);
+            setMask(QRegion(0, 0, outer.width(), outer.height()) -
+                    QRegion(kThickness, kThickness, area.width(), area.height()));
+        }
+        setAccessibleName("Scan highlight: " + name);
         show();
         raise();
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const int thickness = std::max(2, std::min({kThickness, width() / 4, height() / 4}));
-        const QColor red(0xFF, 0, 0);
-        const QRect all = rect();
-        painter.fillRect(QRect(all.left(), all.top(), all.width(), thickness), red);
-        painter.fillRect(QRect(all.left(), all.bottom() - thickness + 1, all.width(), thickness),
-                         red);
-        painter.fillRect(QRect(all.left(), all.top(), thickness, all.height()), red);
-        painter.fillRect(QRect(all.right() - thickness + 1, all.top(), thickness, all.height()),
-                         red);
     }
 
   private:
@@ -158,23 +158,23 @@ bool ScanMarks::Locate(const ScanMark& mark, QWidget*& over, QRect& area) const 
 void ScanMarks::Show(const ScanMark& mark) {
     QWidget* over = nullptr;
     QRect area;
-    if (mark.What == ScanMark::On::Nothing || !Locate(mark, over, area)) {
+    if (mark.What == ScanMark::On::Nothing || !Locate(mark, over, area) || !over->isVisible()) {
+        m_marked = nullptr;
         if (m_frame) m_frame->hide();
         return;
     }
-    if (!m_frame || m_frame->parentWidget() != over) {
-        delete m_frame.data();
-        m_frame = new ScanFrame(over);
-    }
-    m_frame->Lay(area);
+    m_marked = over;
+    m_area = area;
+    if (!m_frame) m_frame = new ScanFrame();
+    m_frame->Lay(QRect(over->mapToGlobal(area.topLeft()), area.size()), FromUtf8(mark.Said));
 }
 
 QWidget* ScanMarks::MarkedWidget() const {
-    return m_frame && m_frame->isVisible() ? m_frame->parentWidget() : nullptr;
+    return m_frame && m_frame->isVisible() ? m_marked.data() : nullptr;
 }
 
 QRect ScanMarks::MarkedArea() const {
-    return m_frame ? m_frame->geometry() : QRect();
+    return m_area;
 }
 
 void ScanMarks::OpenMenu(FormModel& form, const MenuItem* item) {

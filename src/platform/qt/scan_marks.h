@@ -37,6 +37,8 @@ class ScanMarks final {
 
     QtToolkit& m_toolkit;
     QPointer<ScanFrame> m_frame;
+    QPointer<QWidget> m_marked;
+    QRect m_area;
 };
 
 }  // namespace quovel::qt
