@@ -47,7 +47,7 @@ struct ScanMark {
     // A scroll bar: -1 the arrow that lowers the value, +1 the one that raises it; a list:
     // -1 the entry before the selected one, +1 the one after it.
     int Part = 0;
-    int Button = 0;  // the box's buttons from the left: OK, or Yes and No
+    int Button = 0;      // the box's buttons from the left: OK, or Yes and No
     std::string Said{};  // what it is called, as Speak Highlight says it
     bool operator==(const ScanMark&) const = default;
 };
