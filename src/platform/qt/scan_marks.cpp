@@ -138,7 +138,9 @@ bool ScanMarks::Locate(const ScanMark& mark, QWidget*& over, QRect& area) const 
             if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
                 area = ArrowArea(*bar, mark.Part);
             } else if (auto* list = qobject_cast<QListWidget*>(widget); list && list->count()) {
-                const int now = list->currentRow();
+                // The model's selection: the widget's current row may stand on an entry
+                // that is not selected.
+                const int now = mark.Target->ListIndex();
                 const int row =
                     std::clamp(now < 0 ? (mark.Part > 0 ? 0 : list->count() - 1) : now + mark.Part,
                                0, list->count() - 1);
