@@ -9,7 +9,9 @@
 
 #include "access/scan_everywhere.h"
 #include "access_fixture.h"
+#include "app/startup.h"
 #include "core/additions_file.h"
+#include "platform/fake/fake_speech.h"
 
 namespace quovel::testing {
 namespace {
@@ -286,6 +288,50 @@ TEST_F(ScanEverywhereTest, AMessageBoxIsScannedAndAnsweredByTheSwitch) {
     ClickBackground();
     ASSERT_EQ(Messages().size(), 2u);
     EXPECT_EQ(seen, (std::vector<std::string>{"button 0"}));
+}
+
+TEST_F(ScanEverywhereTest, EachStopIsSpokenByItsName) {
+    FakeSpeech speech;
+    program.Speaker = &speech;
+    program.Extras.SpeakHighlight = true;
+    SwitchOn();
+    ASSERT_TRUE(StepTo("menu bar"));
+    ClickBackground();
+    Step();
+    ClickBackground();  // Options
+    Step();
+    const std::vector<std::string> said(speech.Said.end() - 6, speech.Said.end());
+    EXPECT_EQ(said, (std::vector<std::string>{"row 5, y", "menu bar", "Files", "Options", "Pop Up",
+                                              "Scan"}))
+        << ::testing::PrintToString(speech.Said);
+    Switch();  // Scan: the dialog's first stop
+    EXPECT_EQ(speech.Said.back(), "Delay time up");
+}
+
+// A switch user whose scanning is off could reach nothing: start-up opens the dialog that
+// starts it, once the keyboard is up, and scans it at the step time the settings hold.
+TEST(ScanEverywhereStartUp, OpensDelayTimeWhenScanningIsOff) {
+    for (const bool scanOn : {false, true}) {
+        SCOPED_TRACE(scanOn);
+        FakeProgram started;
+        started.fake.Files.Files["/home/user/.config/quovel/" + std::string(kAdditionsFileName)] =
+            "scan-everywhere=on\n";
+        started.fake.Files.Files["/home/user/.config/quovel/QUOVEL32.INI"] =
+            std::string(scanOn ? "-1" : "0") +
+            "\r\n-"
+            "1\r\n900\r\n600\r\n9000\r\n1530\r\n20000\r\n1\r\n0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0"
+            "\r\n";
+        Load(started.program);
+        started.program.Main.Show();
+        EXPECT_FALSE(started.program.ScanForm.Visible()) << "not before the keyboard is up";
+        started.fake.Forms.Elapse(900);
+        EXPECT_EQ(started.program.ScanForm.Visible(), !scanOn);
+        EXPECT_EQ(started.program.State.ScanOn, scanOn ? kTrue : kFalse);
+        if (!scanOn) {
+            EXPECT_EQ(started.program.Main.ScanEverywhereTimer.Interval(), 900);
+            EXPECT_TRUE(started.fake.Forms.Switch) << "the switch read while the dialog is open";
+        }
+    }
 }
 
 TEST(ScanStops, AreWhatAClickCouldChooseAndAreSaidByName) {
