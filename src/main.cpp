@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@
 #include "platform/x11/x11_keystroke_sender.h"
 #include "platform/x11/x11_window_events.h"
 #include "platform/x11/x11_window_system.h"
+#include "predict/threaded_source.h"
+#ifdef QUOVEL_PREDICTION
+#include "platform/presage/presage_predictor.h"
+#endif
 
 namespace {
 
@@ -85,6 +90,32 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
     return line;
 }
 
+// The language the locale names for messages ("es" of "es_ES.UTF-8"); empty for none.
+std::string LocaleLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (value.isEmpty()) continue;
+        const QByteArray language = value.left(value.indexOf('_')).left(value.indexOf('.'));
+        return language == "C" || language == "POSIX" ? std::string() : language.toStdString();
+    }
+    return {};
+}
+
+// The engine on a thread of its own, its answers run by the Qt event loop.
+quovel::SuggestionSourceMaker PredictionMaker() {
+#ifdef QUOVEL_PREDICTION
+    return [](const quovel::PredictorSettings& settings, quovel::SuggestionAnswer answer) {
+        auto post = [](std::function<void()> task) {
+            QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+        };
+        return std::make_unique<quovel::ThreadedSource>(
+            [settings] { return quovel::OpenPresagePredictor(settings); }, post, std::move(answer));
+    };
+#else
+    return {};
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -116,6 +147,8 @@ int main(int argc, char* argv[]) {
 
     quovel::Program program(services);
     program.ExtrasOverrides = line.Overrides;
+    program.Prediction.MakeSource = PredictionMaker();
+    program.Prediction.LocaleLanguage = LocaleLanguage();
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });
     if (program.Ended || toolkit.Ended()) return toolkit.ExitStatus();

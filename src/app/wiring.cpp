@@ -13,6 +13,7 @@
 #include "layouts/arrangement.h"
 #include "layouts/commands.h"
 #include "layouts/spoken_names.h"
+#include "predict/suggestions.h"
 
 namespace quovel {
 namespace {
@@ -98,6 +99,9 @@ void WireQuovelM(Program& program) {
     m.OnClick = Guarded(p, [&p] { QuovelM_Click(p); });
     m.Text1.OnClick = Guarded(p, [&p] { Text1_Click(p); });
     m.KeyButton.SpokenName = SpokenKeyName;
+    m.SuggestionKey.OnClick = Guarded(p, [&p](int index) { SuggestionClicked(p, index); });
+    m.SuggestionKey.OnMouseDown =
+        Guarded(p, [&p](int, MouseButton, float, float) { KeyButton_MouseDown(p); });
     m.Text1.OnGotFocus = Guarded(p, [&p] { Text1_GotFocus(p); });
     m.Timer1.OnTick = Guarded(p, [&p] { Timer1_Tick(p); });
     m.Timer2.OnTick = Guarded(p, [&p] { Timer2_Tick(p); });
@@ -127,6 +131,12 @@ void WireQuovelM(Program& program) {
     m.CloseCom.OnClick = Guarded(p, [&p] { CloseCom_Click(p); });
     m.InstructionsCom.OnClick = Guarded(p, [&p] { InstructionsCom_Click(p, p.Viewer); });
     m.AboutCom.OnClick = Guarded(p, [&p] { AboutCom_Click(p, p.About); });
+    m.mnuWordPrediction.OnClick = Guarded(p, [&p] { mnuWordPrediction_Click(p); });
+    m.mnuLanguageEnglish.OnClick = Guarded(p, [&p] { PredictionLanguageCommand(p, "en"); });
+    m.mnuLanguageSpanish.OnClick = Guarded(p, [&p] { PredictionLanguageCommand(p, "es"); });
+    m.mnuLanguageItalian.OnClick = Guarded(p, [&p] { PredictionLanguageCommand(p, "it"); });
+    m.mnuLearnFromTyping.OnClick = Guarded(p, [&p] { mnuLearnFromTyping_Click(p); });
+    m.mnuForgetLearned.OnClick = Guarded(p, [&p] { mnuForgetLearned_Click(p); });
 
     p.ScanDelayBox = &p.ScanForm.Text1;
     p.ShowScanningHelp = [&p] { ShowScanningInstructions(p, p.Viewer); };

@@ -14,6 +14,10 @@ class QuovelM : public FormModel {
     QuovelM();
 
     ControlArray KeyButton;
+    // The row of suggested words above the keys, kSuggestionKeys of them while Word
+    // Prediction is on; hidden otherwise.
+    ControlArray SuggestionKey;
+    static constexpr int kSuggestionKeys = 5;
     Control Text1;  // the scanning highlight
     TimerModel Timer1, Timer2, Timer3;
 
@@ -23,7 +27,10 @@ class QuovelM : public FormModel {
     MenuItem OptionsDummy1;
     MenuItem mnuFullKeyboard, mnuLettersKeyboard, mnuNumbersKeyboard, mnuQWERTYKeyboard, mnuCustom,
         mnuKeyboard;
-    MenuItem OptionsDummy2, mnuDesignCustom, OptionsCom;
+    MenuItem OptionsDummy2, mnuDesignCustom;
+    MenuItem OptionsDummy3, mnuWordPrediction, mnuLanguageEnglish, mnuLanguageSpanish,
+        mnuLanguageItalian, mnuPredictionLanguage, mnuLearnFromTyping, mnuForgetLearned;
+    MenuItem OptionsCom;
     MenuItem ShiftCom, CtrlCom, AltCom, HigherANSIFunc, SpecialCom, mnuResend, MacroFunc;
     MenuItem InstructionsCom, AboutCom, HelpTop;
 

@@ -7,6 +7,7 @@
 #include "layouts/scan_state.h"
 #include "platform/keystring.h"
 #include "platform/text.h"
+#include "predict/suggestions.h"
 
 namespace quovel {
 namespace {
@@ -89,7 +90,31 @@ void ButtonClicked(Keyboard& keyboard, int index) {
     if (!caption) return;
     const TimerOff trackingPaused(keyboard.Main.Timer3);
     const std::string keys = MakeKeyString(keyboard, *caption);
-    (void)SendToTarget(keyboard, keys);
+    if (SendToTarget(keyboard, keys)) NoteTypedKeys(keyboard, keys);
+}
+
+void SuggestionClicked(Keyboard& keyboard, int index) {
+    const ProgramState& state = keyboard.State;
+    if (state.DesignOn != kFalse) return;
+    // While scanning a click anywhere selects what the highlight is on.
+    if (state.ScanOn != kFalse) {
+        ButtonClicked(keyboard, 0);
+        return;
+    }
+    if (!CheckConnected(keyboard, GetTargetTitle(keyboard))) return;
+    TypeSuggestion(keyboard, index, Delivery::Key);
+}
+
+bool TypeSuggestion(Keyboard& keyboard, int index, Delivery) {
+    const bool shiftArmed = keyboard.State.ShiftOn != kFalse;
+    const std::string keys = ChosenSuggestionKeys(keyboard, index, shiftArmed);
+    if (keys.empty()) return false;
+    // Shift is used up as by a key; Ctrl and Alt stay armed for the next key.
+    if (shiftArmed) ToggleShift(keyboard);
+    const TimerOff trackingPaused(keyboard.Main.Timer3);
+    if (!SendToTarget(keyboard, keys)) return false;
+    NoteTypedKeys(keyboard, keys);
+    return true;
 }
 
 std::string MakeKeyString(Keyboard& keyboard, std::string_view caption) {

@@ -13,6 +13,9 @@ namespace quovel {
 // A click of key index: its key string typed into the connected application, or, while
 // the designer is open, the key handed to the designer's SelectDesignKey.
 void ButtonClicked(Keyboard& keyboard, int index);
+// A click of the suggestion key index: the rest of its word and a space typed into the
+// connected application; while scanning, the click selects what the highlight is on.
+void SuggestionClicked(Keyboard& keyboard, int index);
 // What an activation of key index (a click or a hover) types: the caption of the key it
 // selects, or nothing when the designer took the key, no application is connected, a
 // scanning row was chosen or the selected key is gone.
@@ -30,6 +33,10 @@ enum class Delivery { Key, Macro };
 // one "Sorry." message for whatever failed; an undelivered macro's text is left on the
 // clipboard first. False when it showed that message.
 bool SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what = Delivery::Key);
+
+// Types the rest of suggestion index's word and a space by a click's delivery, an armed
+// Shift capitalising it; false when the key holds no word or the delivery failed.
+bool TypeSuggestion(Keyboard& keyboard, int index, Delivery what = Delivery::Key);
 
 // The send step alone: the keys, or in resend mode the grown resend text, to the
 // keystroke sender in its waiting form; ends resend mode on a plain Enter or Tab. False

@@ -1,0 +1,187 @@
+#include "platform/presage/presage_predictor.h"
+
+#include <fcntl.h>
+#include <presage.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace quovel {
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string Escaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// What the engine reads the past text from: the question being worked on.
+class PastText final : public PresageCallback {
+  public:
+    std::string get_past_stream() const override { return Text; }
+    std::string get_future_stream() const override { return ""; }
+    std::string Text;
+};
+
+// The configuration as a file only this process sees, gone with the descriptor.
+class InMemoryFile {
+  public:
+    explicit InMemoryFile(const std::string& contents)
+        : m_descriptor(::memfd_create("quovel-prediction", MFD_CLOEXEC)) {
+        if (m_descriptor < 0) throw std::runtime_error("no in-memory file for the configuration");
+        std::size_t written = 0;
+        while (written < contents.size()) {
+            const ssize_t n =
+                ::write(m_descriptor, contents.data() + written, contents.size() - written);
+            if (n <= 0) throw std::runtime_error("the configuration could not be written");
+            written += static_cast<std::size_t>(n);
+        }
+    }
+    ~InMemoryFile() { ::close(m_descriptor); }
+    InMemoryFile(const InMemoryFile&) = delete;
+    InMemoryFile& operator=(const InMemoryFile&) = delete;
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_descriptor); }
+
+  private:
+    int m_descriptor;
+};
+
+class PresagePredictor final : public WordPredictor {
+  public:
+    PresagePredictor(const PredictorSettings& settings, const std::string& dataFolder)
+        : m_learns(settings.Learn) {
+        if (settings.Learn) PrepareLearnedFile(settings.LearnedFile);
+        const InMemoryFile configuration(PresageConfiguration(settings, dataFolder));
+        m_engine = std::make_unique<Presage>(&m_past, configuration.Path());
+    }
+
+    std::vector<std::string> Predict(std::string_view pastText, int count) override {
+        m_past.Text = std::string(pastText);
+        if (count != m_count) {
+            m_engine->config("Presage.Selector.SUGGESTIONS", std::to_string(count));
+            m_count = count;
+        }
+        return m_engine->predict();
+    }
+
+    void Learn(std::string_view text) override {
+        if (m_learns) m_engine->learn(std::string(text));
+    }
+
+  private:
+    // Created for this user alone before the engine opens it.
+    static void PrepareLearnedFile(const std::string& path) {
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor >= 0) {
+            (void)::fchmod(descriptor, 0600);
+            ::close(descriptor);
+        }
+    }
+
+    bool m_learns;
+    PastText m_past;
+    std::unique_ptr<Presage> m_engine;
+    int m_count = -1;
+};
+
+}  // namespace
+
+std::optional<std::string> PresageDatabase(const std::string& language,
+                                           const std::string& dataFolder) {
+    const std::string path = dataFolder + "database_" + language + ".db";
+    if (IsFile(path)) return path;
+    return std::nullopt;
+}
+
+std::string PresageConfiguration(const PredictorSettings& settings, const std::string& dataFolder) {
+    const std::string database =
+        PresageDatabase(settings.Language, dataFolder).value_or(dataFolder + "database_en.db");
+    std::string predictors = "QuovelNgramPredictor QuovelRecencyPredictor";
+    if (settings.Learn)
+        predictors = "QuovelNgramPredictor QuovelLearnedPredictor QuovelRecencyPredictor";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+        "<Presage>\n"
+        " <PredictorRegistry><LOGGER>ERROR</LOGGER>\n"
+        "  <PREDICTORS>" +
+        predictors +
+        "</PREDICTORS>\n"
+        " </PredictorRegistry>\n"
+        " <ContextTracker><LOGGER>ERROR</LOGGER>\n"
+        "  <SLIDING_WINDOW_SIZE>80</SLIDING_WINDOW_SIZE>\n"
+        "  <LOWERCASE_MODE>yes</LOWERCASE_MODE>\n"
+        "  <ONLINE_LEARNING>no</ONLINE_LEARNING>\n"
+        " </ContextTracker>\n"
+        " <Selector><LOGGER>ERROR</LOGGER>\n"
+        "  <SUGGESTIONS>10</SUGGESTIONS>\n"
+        "  <REPEAT_SUGGESTIONS>yes</REPEAT_SUGGESTIONS>\n"
+        "  <GREEDY_SUGGESTION_THRESHOLD>0</GREEDY_SUGGESTION_THRESHOLD>\n"
+        " </Selector>\n"
+        " <PredictorActivator><LOGGER>ERROR</LOGGER>\n"
+        "  <PREDICT_TIME>1000</PREDICT_TIME>\n"
+        "  <MAX_PARTIAL_PREDICTION_SIZE>60</MAX_PARTIAL_PREDICTION_SIZE>\n"
+        "  <COMBINATION_POLICY>Meritocracy</COMBINATION_POLICY>\n"
+        " </PredictorActivator>\n"
+        " <ProfileManager><LOGGER>ERROR</LOGGER><AUTOPERSIST>false</AUTOPERSIST></ProfileManager>\n"
+        " <Predictors>\n"
+        "  <QuovelNgramPredictor>\n"
+        "   <PREDICTOR>SmoothedNgramPredictor</PREDICTOR><LOGGER>ERROR</LOGGER>\n"
+        "   <DBFILENAME>" +
+        Escaped(database) +
+        "</DBFILENAME>\n"
+        "   <DELTAS>0.01 0.1 0.89</DELTAS>\n"
+        "   <LEARN>false</LEARN>\n"
+        "   <DatabaseConnector><LOGGER>ERROR</LOGGER></DatabaseConnector>\n"
+        "  </QuovelNgramPredictor>\n"
+        "  <QuovelRecencyPredictor>\n"
+        "   <PREDICTOR>RecencyPredictor</PREDICTOR><LOGGER>ERROR</LOGGER>\n"
+        "   <LAMBDA>1</LAMBDA><N_0>1</N_0><CUTOFF_THRESHOLD>20</CUTOFF_THRESHOLD>\n"
+        "  </QuovelRecencyPredictor>\n";
+    if (settings.Learn)
+        xml +=
+            "  <QuovelLearnedPredictor>\n"
+            "   <PREDICTOR>SmoothedNgramPredictor</PREDICTOR><LOGGER>ERROR</LOGGER>\n"
+            "   <DBFILENAME>" +
+            Escaped(settings.LearnedFile) +
+            "</DBFILENAME>\n"
+            "   <DELTAS>0.01 0.1 0.89</DELTAS>\n"
+            "   <LEARN>true</LEARN>\n"
+            "   <DatabaseConnector><LOGGER>ERROR</LOGGER></DatabaseConnector>\n"
+            "  </QuovelLearnedPredictor>\n";
+    xml +=
+        " </Predictors>\n"
+        "</Presage>\n";
+    return xml;
+}
+
+std::unique_ptr<WordPredictor> OpenPresagePredictor(const PredictorSettings& settings,
+                                                    const std::string& dataFolder) {
+    return std::make_unique<PresagePredictor>(settings, dataFolder);
+}
+
+}  // namespace quovel

@@ -1,0 +1,105 @@
+#include "predict/threaded_source.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace quovel {
+
+struct ThreadedSource::Shared {
+    std::mutex Lock;
+    std::condition_variable Wake;
+    bool Stopping = false;
+    struct Question {
+        unsigned Number = 0;
+        std::string PastText;
+        int Count = 0;
+    };
+    std::optional<Question> Waiting;
+    std::deque<std::string> ToLearn;
+    // Read and written on the user-interface thread only: false once the source is gone,
+    // so that an answer posted before cannot reach a keyboard that asked nothing.
+    bool Alive = true;
+};
+
+namespace {
+
+void Work(const std::shared_ptr<ThreadedSource::Shared>& shared, const EngineMaker& makeEngine,
+          const PostToInterface& post, const SuggestionAnswer& answer) {
+    std::unique_ptr<WordPredictor> engine;
+    try {
+        engine = makeEngine();
+    } catch (...) {
+        engine.reset();
+    }
+    const std::weak_ptr<ThreadedSource::Shared> weak = shared;
+    for (;;) {
+        std::optional<ThreadedSource::Shared::Question> question;
+        std::deque<std::string> toLearn;
+        {
+            std::unique_lock lock(shared->Lock);
+            shared->Wake.wait(lock, [&] {
+                return shared->Stopping || shared->Waiting || !shared->ToLearn.empty();
+            });
+            if (shared->Stopping) return;
+            question.swap(shared->Waiting);
+            toLearn.swap(shared->ToLearn);
+        }
+        for (const std::string& text : toLearn) {
+            try {
+                if (engine) engine->Learn(text);
+            } catch (...) {
+            }
+        }
+        if (!question) continue;
+        std::vector<std::string> words;
+        try {
+            if (engine) words = engine->Predict(question->PastText, question->Count);
+        } catch (...) {
+            words.clear();
+        }
+        post([weak, answer, number = question->Number, words = std::move(words)]() mutable {
+            const std::shared_ptr<ThreadedSource::Shared> alive = weak.lock();
+            if (alive && alive->Alive) answer(number, std::move(words));
+        });
+    }
+}
+
+}  // namespace
+
+ThreadedSource::ThreadedSource(EngineMaker makeEngine, PostToInterface post,
+                               SuggestionAnswer answer)
+    : m_shared(std::make_shared<Shared>()) {
+    m_worker =
+        std::thread([shared = m_shared, makeEngine = std::move(makeEngine), post = std::move(post),
+                     answer = std::move(answer)] { Work(shared, makeEngine, post, answer); });
+}
+
+ThreadedSource::~ThreadedSource() {
+    m_shared->Alive = false;
+    {
+        const std::lock_guard lock(m_shared->Lock);
+        m_shared->Stopping = true;
+    }
+    m_shared->Wake.notify_all();
+    m_worker.join();
+}
+
+void ThreadedSource::Ask(unsigned question, std::string pastText, int count) {
+    {
+        const std::lock_guard lock(m_shared->Lock);
+        m_shared->Waiting = Shared::Question{question, std::move(pastText), count};
+    }
+    m_shared->Wake.notify_one();
+}
+
+void ThreadedSource::Learn(std::string text) {
+    {
+        const std::lock_guard lock(m_shared->Lock);
+        m_shared->ToLearn.push_back(std::move(text));
+    }
+    m_shared->Wake.notify_one();
+}
+
+}  // namespace quovel
