@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "macro/macro_form.h"
+#include "macro/composer.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_keystroke_sender.h"

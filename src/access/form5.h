@@ -3,8 +3,7 @@
 // hold option. Hidden, not unloaded, when it closes: it keeps its contents for the next
 // opening within a run.
 
-#include "access/dialog_frame.h"
-#include "platform/forms.h"
+#include "core/dialog_design.h"
 
 namespace quovel {
 
@@ -76,14 +75,8 @@ class Form5 : public FormModel {
           Command2(ControlKind::CommandButton, "Command2",
                    {.Caption = "Cancel", .Left = 2880, .Top = 2520, .Width = 1095, .Height = 495}) {
         SetCaption("Delay Time");
-        Border = BorderStyle::FixedSingle;
-        ControlBox = false;
-        MinButton = false;
-        MaxButton = false;
+        DesignDialog(*this, BorderStyle::FixedSingle, 4095, 3180);
         BackColor = 0xC0C0C0;
-        constexpr float kInnerWidth = 4095, kInnerHeight = 3180;
-        SetDesignGeometry(0, 0, kInnerWidth + kDialogFrameWidth, kInnerHeight + kDialogFrameHeight,
-                          kInnerHeight);
         for (Control* control : {&Label1, &Text1, &VScroll1, &Label2, &Text2, &VScroll2, &Check1,
                                  &Command1, &Command3, &Command2})
             Declare(*control);

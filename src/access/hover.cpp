@@ -56,8 +56,7 @@ void SendHoveredKey(Keyboard& keyboard, const std::string& keys) {
     ProgramState& state = keyboard.State;
     keyboard.Platform.Windows.SetActiveWindow(state.TargetWnd);
     const std::string title = GetTargetTitle(keyboard);
-    if (state.DialogTarget == kScanDialogTakesKeys && keyboard.ScanDelayBox)
-        keyboard.Platform.Forms.SetFocus(*keyboard.ScanDelayBox);
+    FocusScanDelayBox(keyboard);
     WaitForButtonsUp(keyboard);
     if (!SendKeyOrResendText(keyboard, keys)) ShowUnableToAddress(keyboard, title);
 }

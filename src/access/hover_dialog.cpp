@@ -6,6 +6,7 @@
 #include "access/hover.h"
 #include "core/center_form.h"
 #include "core/settings.h"
+#include "core/while_running.h"
 #include "platform/numeric.h"
 
 namespace quovel {
@@ -46,18 +47,33 @@ void GiveTargetBack(Keyboard& keyboard, std::optional<HoverTimeForm>& dialog) {
     dialog.reset();
 }
 
+// The handlers reach the dialog through where it lives, until OK or Cancel unloads it.
+void ConnectEvents(Keyboard& keyboard, std::optional<HoverTimeForm>& dialog) {
+    Keyboard& k = keyboard;
+    std::optional<HoverTimeForm>& d = dialog;
+    HoverTimeForm& f = *dialog;
+    f.Option1.OnClick = WhileRunning(k, [&d] { HoverTimeForm_Option1_Click(*d); });
+    f.Option2.OnClick = WhileRunning(k, [&k, &d] { HoverTimeForm_Option2_Click(k, *d); });
+    f.Text1.OnChange = WhileRunning(k, [&k, &d] { HoverTimeForm_Text1_Change(k, *d); });
+    f.VScroll1.OnChange = WhileRunning(k, [&d] { HoverTimeForm_VScroll1_Change(*d); });
+    f.Command1.OnClick = WhileRunning(k, [&k, &d] { HoverTimeForm_Command1_Click(k, d); });
+    f.Command2.OnClick = WhileRunning(k, [&k, &d] { HoverTimeForm_Command2_Click(k, d); });
+}
+
 }  // namespace
 
-void mnuHover_Click(Keyboard& keyboard, HoverTimeForm& dialog) {
+void mnuHover_Click(Keyboard& keyboard, std::optional<HoverTimeForm>& opened) {
     ProgramState& state = keyboard.State;
     Toolkit& forms = keyboard.Platform.Forms;
-    if (dialog.Loaded()) {
+    if (opened) {
         // Already open: it holds the target already, and the one before is kept.
-        dialog.Show();
+        opened->Show();
         return;
     }
     keyboard.Main.Timer3.SetEnabled(false);
     state.SavedTargetWnd = state.TargetWnd;
+    HoverTimeForm& dialog = opened.emplace();
+    ConnectEvents(keyboard, opened);
     dialog.Load(forms);
     HoverTimeForm_Load(keyboard, dialog);
     // Placed before it is shown, so that it does not appear in the middle first.

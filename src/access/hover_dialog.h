@@ -9,9 +9,9 @@
 
 namespace quovel {
 
-// Opens the dialog beside the keyboard: dialog is a fresh form, or the open one, which is
-// only brought to the front.
-void mnuHover_Click(Keyboard& keyboard, HoverTimeForm& dialog);
+// Opens the dialog beside the keyboard, built afresh with its handlers connected; an open
+// one is only brought to the front.
+void mnuHover_Click(Keyboard& keyboard, std::optional<HoverTimeForm>& dialog);
 
 void HoverTimeForm_Load(Keyboard& keyboard, HoverTimeForm& dialog);
 void HoverTimeForm_Option1_Click(HoverTimeForm& dialog);

@@ -2,8 +2,7 @@
 // The Set Hover dialog: whether resting the pointer on a key types it, and after how many
 // seconds. Built afresh at each opening and unloaded when it closes.
 
-#include "access/dialog_frame.h"
-#include "platform/forms.h"
+#include "core/dialog_design.h"
 
 namespace quovel {
 
@@ -86,13 +85,7 @@ class HoverTimeForm : public FormModel {
                     .Height = 495,
                     .Cancel = true}) {
         SetCaption("Set Hover");
-        Border = BorderStyle::FixedSingle;
-        ControlBox = false;
-        MinButton = false;
-        MaxButton = false;
-        constexpr float kInnerWidth = 5460, kInnerHeight = 2805;
-        SetDesignGeometry(0, 0, kInnerWidth + kDialogFrameWidth, kInnerHeight + kDialogFrameHeight,
-                          kInnerHeight);
+        DesignDialog(*this, BorderStyle::FixedSingle, 5460, 2805);
         for (Control* control : {&Label1, &Option1, &Option2, &Label2, &Text1, &VScroll1, &Label3,
                                  &Command1, &Command2})
             Declare(*control);

@@ -4,6 +4,7 @@
 
 #include "core/center_form.h"
 #include "core/settings.h"
+#include "core/while_running.h"
 #include "platform/numeric.h"
 
 namespace quovel {
@@ -41,6 +42,19 @@ void GiveKeyboardBack(Keyboard& keyboard) {
     keyboard.Main.Show();
 }
 
+void ConnectEvents(Keyboard& keyboard, Form5& dialog) {
+    Keyboard& k = keyboard;
+    Form5& f = dialog;
+    f.VScroll1.OnChange = WhileRunning(k, [&f] { Form5_VScroll1_Change(f); });
+    f.Text1.OnKeyPress =
+        WhileRunning(k, [&k, &f](int keyAscii) { Form5_Text1_KeyPress(k, f, keyAscii); });
+    f.Command1.OnClick = WhileRunning(k, [&k, &f] { Form5_Command1_Click(k, f); });
+    f.Command2.OnClick = WhileRunning(k, [&k, &f] { Form5_Command2_Click(k, f); });
+    f.Command3.OnClick = WhileRunning(k, [&k] { Form5_Command3_Click(k); });
+    f.Text2.OnChange = WhileRunning(k, [&f] { Form5_Text2_Change(f); });
+    f.VScroll2.OnChange = WhileRunning(k, [&f] { Form5_VScroll2_Change(f); });
+}
+
 }  // namespace
 
 void ScanCom_Click(Keyboard& keyboard, Form5& dialog) {
@@ -61,6 +75,7 @@ void ScanCom_Click(Keyboard& keyboard, Form5& dialog) {
         state.DialogTarget = kScanDialogTakesKeys;
         m.Hide();
         if (!dialog.Loaded()) {
+            ConnectEvents(keyboard, dialog);
             dialog.Load(platform.Forms);
             Form5_Load(keyboard, dialog);
         }

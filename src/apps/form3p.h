@@ -1,17 +1,33 @@
 #pragma once
-// Starting a program from a folder list and a list of the programs in the chosen folder.
-// The dialog is hidden, not unloaded, when it closes, and keeps its folder and selection.
+// The Load Application dialog's window: a folder list, the programs of the chosen folder,
+// OK and Cancel.
 
 #include <string>
 #include <vector>
 
-#include "core/keyboard.h"
+#include "core/dialog_design.h"
 
 namespace quovel {
 
 class Form3P : public FormModel {
   public:
-    Form3P();
+    Form3P()
+        : FormModel("Form3P"),
+          Dir1(ControlKind::DirListBox, "Dir1",
+               {.Left = 60, .Top = 60, .Width = 1875, .Height = 1215}),
+          File1(ControlKind::FileListBox, "File1",
+                {.Left = 1995, .Top = 60, .Width = 1875, .Height = 1215}),
+          Command1(ControlKind::CommandButton, "Command1",
+                   {.Caption = "OK", .Left = 3990, .Top = 60, .Width = 720, .Height = 375}),
+          Command2(ControlKind::CommandButton, "Command2",
+                   {.Caption = "Cancel", .Left = 3990, .Top = 495, .Width = 720, .Height = 375}) {
+        SetCaption("Load Application");
+        DesignDialog(*this, BorderStyle::FixedSingle, 4740, 1395);
+        Declare(Dir1);
+        Declare(File1);
+        Declare(Command1);
+        Declare(Command2);
+    }
 
     Control Dir1;      // the folders from the top of the file system to the open one, and its own
     Control File1;     // the programs of the folder Dir1 has open
@@ -23,13 +39,5 @@ class Form3P : public FormModel {
     std::vector<std::string> DirPaths;
     int OpenEntry = -1;
 };
-
-void LoadCom_Click(Keyboard& keyboard, Form3P& dialog);
-// OK, and a double click on a program.
-void Form3P_Ok(Keyboard& keyboard, Form3P& dialog);
-void Form3P_Cancel(Keyboard& keyboard, Form3P& dialog);
-
-// The path of a program in a folder: the folder, one separator, the file name.
-std::string ProgramPath(const std::string& folder, const std::string& name);
 
 }  // namespace quovel

@@ -17,6 +17,7 @@ constexpr double kWidthMarginWhenTooWide = 200;
 constexpr int kReservedLines = 4;
 constexpr long long kExponentCap = 1'000'000'000;
 constexpr float kLongestHoverInterval = 30000;
+constexpr const char* kSettingsEnd = "An unexpected end of the settings file";
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -94,28 +95,13 @@ FieldError ToWhole(double number, Int& value) {
     return FieldError::None;
 }
 
-std::string FailureDescription(FieldError error, int line) {
-    const std::string where = " on line " + std::to_string(line);
-    switch (error) {
-        case FieldError::EndOfFile:
-            return "An unexpected end of the settings file";
-        case FieldError::NotANumber:
-            return "A value that is not a number" + where;
-        case FieldError::OutOfRange:
-            return "A value out of range" + where;
-        case FieldError::None:
-            break;
-    }
-    return "An unknown error" + where;
-}
-
 // One of lines 1 to 7: any failure, or a value no window could have had, fails the read.
 template <class T, class Valid>
 bool ReadRequired(FieldReader& reader, T& value, std::string& failure, Valid valid) {
     FieldError error = reader.Read(value);
     if (error == FieldError::None && !valid(value)) error = FieldError::OutOfRange;
     if (error == FieldError::None) return true;
-    failure = FailureDescription(error, reader.FieldLine());
+    failure = FieldFailureDescription(error, reader.FieldLine(), kSettingsEnd);
     return false;
 }
 
@@ -165,6 +151,21 @@ void ReadOptionalLines(Keyboard& keyboard, FieldReader& reader) {
 }
 
 }  // namespace
+
+std::string FieldFailureDescription(FieldError error, int line, std::string_view endOfFile) {
+    const std::string where = " on line " + std::to_string(line);
+    switch (error) {
+        case FieldError::EndOfFile:
+            return std::string(endOfFile);
+        case FieldError::NotANumber:
+            return "A value that is not a number" + where;
+        case FieldError::OutOfRange:
+            return "A value out of range" + where;
+        case FieldError::None:
+            break;
+    }
+    return "An unknown error" + where;
+}
 
 FieldError FieldReader::NextNumber(double& value) {
     m_fieldLine = m_line;

@@ -40,6 +40,10 @@ std::string SettingsText(Keyboard& keyboard);
 
 enum class FieldError { None, EndOfFile, NotANumber, OutOfRange };
 
+// What a failed field read is called in a message: "A value out of range on line 4"; at
+// the end of the file, endOfFile as it stands (it names the file).
+std::string FieldFailureDescription(FieldError error, int line, std::string_view endOfFile);
+
 // Reads numbers field by field from a text file's contents: blanks around a number are
 // skipped, and a comma or a line end (CR LF, LF or a lone CR) ends a field. A failed read
 // consumes its field and leaves the target as it was. When the contents are only the start

@@ -14,21 +14,6 @@ constexpr const char* kFailurePathText =
     " occurred while reading custom keyboard configuration. Resetting to default keyboard and "
     "deleting all custom keyboard settings.";
 
-std::string CountFailure(FieldError error, int line) {
-    const std::string where = " on line " + std::to_string(line);
-    switch (error) {
-        case FieldError::EndOfFile:
-            return kUnexpectedEnd;
-        case FieldError::NotANumber:
-            return "A value that is not a number" + where;
-        case FieldError::OutOfRange:
-            return "A value out of range" + where;
-        case FieldError::None:
-            break;
-    }
-    return "An unknown error" + where;
-}
-
 // Reads whole lines from a position on; a line ends with CR LF, a lone CR or a lone LF.
 class LineReader {
   public:
@@ -116,9 +101,9 @@ CustomKeyboardContents ReadCustomKeyboardText(std::string_view bytes, bool cutSh
     CustomKeyboardContents contents;
     FieldReader counts(bytes, cutShort);
     if (const FieldError error = counts.Read(contents.Rows); error != FieldError::None)
-        contents.Failure = CountFailure(error, counts.FieldLine());
+        contents.Failure = FieldFailureDescription(error, counts.FieldLine(), kUnexpectedEnd);
     if (const FieldError error = counts.Read(contents.Columns); error != FieldError::None)
-        contents.Failure = CountFailure(error, counts.FieldLine());
+        contents.Failure = FieldFailureDescription(error, counts.FieldLine(), kUnexpectedEnd);
 
     // The key count is a 16-bit number: a keyboard of no key, of more keys than that, or
     // with a negative count (which the writer never writes) cannot be sized.

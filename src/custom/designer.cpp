@@ -6,6 +6,7 @@
 
 #include "core/center_form.h"
 #include "core/settings.h"
+#include "core/while_running.h"
 #include "custom/character_list.h"
 #include "custom/custom_keyboard_file.h"
 #include "layouts/arrangement.h"
@@ -239,6 +240,32 @@ bool CancelDesign(Keyboard& keyboard, CustomForm& designer) {
     RestoreTimers(keyboard);
     state.DesignOn = kFalse;
     return true;
+}
+
+// Each opening builds the designer afresh; Save and Cancel unload it, as their last act.
+void OpenDesigner(Keyboard& keyboard, std::optional<CustomForm>& designer) {
+    if (designer) return;
+    Keyboard& k = keyboard;
+    std::optional<CustomForm>& d = designer;
+    CustomForm& form = designer.emplace();
+    form.Command1.OnClick = WhileRunning(k, [&k, &d] { ArrangeKeys(k, *d); });
+    form.List1.OnClick = WhileRunning(k, [&k, &d] { AssignCharacter(k, *d); });
+    form.FewerRows.OnClick = WhileRunning(k, [&d] { StepSize(d->Text1, -1); });
+    form.MoreRows.OnClick = WhileRunning(k, [&d] { StepSize(d->Text1, +1); });
+    form.FewerColumns.OnClick = WhileRunning(k, [&d] { StepSize(d->Text2, -1); });
+    form.MoreColumns.OnClick = WhileRunning(k, [&d] { StepSize(d->Text2, +1); });
+    form.Command3.OnClick = WhileRunning(k, [&k, &d] {
+        SaveDesign(k, *d);
+        d.reset();
+    });
+    form.Command2.OnClick = WhileRunning(k, [&k, &d] {
+        if (CancelDesign(k, *d)) d.reset();
+    });
+    // A window manager may offer a close box all the same: closing the designer cancels.
+    form.OnUnload = form.Command2.OnClick;
+    form.Load(k.Platform.Forms);
+    LoadDesigner(k, form);
+    if (!k.Ended) form.Show();
 }
 
 }  // namespace quovel

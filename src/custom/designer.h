@@ -3,10 +3,16 @@
 // keyboard; Arrange, which gives it a size; the list click, which gives the selected key a
 // caption; Save and Cancel, after which the caller unloads the form.
 
+#include <optional>
+
 #include "core/keyboard.h"
 #include "custom/custom_form.h"
 
 namespace quovel {
+
+// Design Custom: the designer built afresh with its handlers connected, loaded and shown;
+// nothing when it is open already.
+void OpenDesigner(Keyboard& keyboard, std::optional<CustomForm>& designer);
 
 // The load of the designer, after the form was loaded into the toolkit: timers off, most
 // menus disabled, DesignOn set, the list filled, and the keyboard rebuilt as the custom

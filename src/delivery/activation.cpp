@@ -166,15 +166,18 @@ void WaitForButtonsUp(Keyboard& keyboard) {
     }
 }
 
+void FocusScanDelayBox(Keyboard& keyboard) {
+    if (keyboard.State.DialogTarget == kScanDialogTakesKeys && keyboard.ScanDelayBox)
+        keyboard.Platform.Forms.SetFocus(*keyboard.ScanDelayBox);
+}
+
 bool SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
     ProgramState& state = keyboard.State;
     WindowSystem& windows = keyboard.Platform.Windows;
 
     windows.SetActiveWindow(state.TargetWnd);
     std::string title = GetTargetTitle(keyboard);
-    if (what == Delivery::Key && state.DialogTarget == kScanDialogTakesKeys &&
-        keyboard.ScanDelayBox)
-        keyboard.Platform.Forms.SetFocus(*keyboard.ScanDelayBox);
+    if (what == Delivery::Key) FocusScanDelayBox(keyboard);
     WaitForButtonsUp(keyboard);
 
     if (!windows.ActivateByTitle(title, ActivationWait::None)) {

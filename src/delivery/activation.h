@@ -25,6 +25,10 @@ std::string MakeKeyString(Keyboard& keyboard, std::string_view caption);
 // Returns once neither mouse button is down.
 void WaitForButtonsUp(Keyboard& keyboard);
 
+// While the scan settings dialog takes the keys, its delay box takes the focus before each
+// key, so that the key types into it.
+void FocusScanDelayBox(Keyboard& keyboard);
+
 // What is being delivered: a key of the keyboard (focuses the scan settings dialog's
 // delay box while it takes the keys, and grows the resend text), or a macro's text
 // (neither).

@@ -1,38 +1,38 @@
 #pragma once
-// The instructions viewer: the manual whole from the Help menu, or its section on use
-// without a mouse from the scan settings dialog. Unloaded when it closes.
+// The instructions viewer's window: the manual, read-only, and OK.
 
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "core/keyboard.h"
+#include "core/dialog_design.h"
 
 namespace quovel {
 
 class Instform : public FormModel {
   public:
-    Instform();
+    Instform()
+        : FormModel("Instform"),
+          Text1(ControlKind::TextBox, "Text1",
+                {.Left = 240,
+                 .Top = 240,
+                 .Width = 7935,
+                 .Height = 4335,
+                 .MultiLine = true,
+                 .Locked = true,
+                 .VerticalScrollBar = true}),
+          Command1(ControlKind::CommandButton, "Command1",
+                   {.Caption = "&Ok",
+                    .Left = 3675,
+                    .Top = 4665,
+                    .Width = 1095,
+                    .Height = 330,
+                    .Default = true,
+                    .Cancel = true}) {
+        SetCaption("Instructions");
+        DesignDialog(*this, BorderStyle::FixedSingle, 8385, 5010);
+        Declare(Text1);
+        Declare(Command1);
+    }
 
     Control Text1;     // the manual, read-only
     Control Command1;  // OK
 };
-
-inline constexpr const char* kManualFileName = "quovel32.txt";
-inline constexpr const char* kManualMissing = "The instruction manual for Quovel is missing.";
-
-// The manual as the viewer shows it: all of the file but its last byte, or nullopt when
-// there is no manual.
-std::optional<std::string> ReadManual(Keyboard& keyboard);
-// From the first start marker (or the beginning) to just before the first "Hover option"
-// after it (or the end).
-std::string ScanningSection(std::string_view manual);
-
-// The Help menu's Instructions: the whole manual in place of the keyboard.
-void InstructionsCom_Click(Keyboard& keyboard, std::optional<Instform>& viewer);
-// The scan settings dialog's Help: the section on use without a mouse, over that dialog;
-// the keyboard and its timers stay as that dialog has them.
-void ShowScanningInstructions(Keyboard& keyboard, std::optional<Instform>& viewer);
-void Instform_Ok(Keyboard& keyboard, std::optional<Instform>& viewer);
 
 }  // namespace quovel

@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "platform/services.h"
-
 namespace quovel {
 namespace {
 
@@ -288,7 +286,7 @@ std::vector<MenuItem*> FormModel::AllMenuItems() const {
     return all;
 }
 
-void FormModel::Load(Toolkit& toolkit) {
+void FormModel::Load(FormHost& toolkit) {
     if (m_toolkit) return;
     m_toolkit = &toolkit;
     toolkit.LoadForm(*this);

@@ -364,7 +364,27 @@ enum class WindowState { Normal, Minimised, Maximised };
 
 enum class BorderStyle { Sizable, FixedSingle, FixedDialog };
 
-class Toolkit;
+class FormModel;
+
+// What the forms model asks of the toolkit that renders it: a window made and destroyed,
+// and the model's requests for place, state and visibility carried out. The toolkit
+// implements it (as part of its wider interface); the model knows nothing more of it.
+class FormHost {
+  public:
+    virtual ~FormHost() = default;
+
+    // Creates the window of a form, with its controls, menus and timers, hidden; called by
+    // FormModel::Load. UnloadForm destroys it; called when the form model goes away.
+    virtual void LoadForm(FormModel& form) = 0;
+    virtual void UnloadForm(FormModel& form) = 0;
+
+    // Moves and sizes the real window to the model's request, then reports back through
+    // FormModel::ReportGeometry what the window really got.
+    virtual void ApplyGeometry(FormModel& form, float left, float top, float width,
+                               float height) = 0;
+    virtual void ApplyState(FormModel& form, WindowState state) = 0;
+    virtual void ApplyVisible(FormModel& form, bool visible) = 0;
+};
 
 // A top-level window and its controls. Place and size are the outer frame in twips, as
 // the toolkit last reported them; ScaleHeight is the inner height below the menu bar.
@@ -426,8 +446,8 @@ class FormModel : public Observable {
     void ReportVisible(bool visible) { m_visible = visible; }
 
     // Gives the form its window in this toolkit (its controls, menus and timers with it).
-    void Load(Toolkit& toolkit);
-    Toolkit* Loaded() const { return m_toolkit; }
+    void Load(FormHost& toolkit);
+    FormHost* Loaded() const { return m_toolkit; }
 
     std::function<void()> OnResize;
     std::function<void()> OnUnload;  // the user closed the window
@@ -447,7 +467,7 @@ class FormModel : public Observable {
   private:
     void RequestGeometry(float left, float top, float width, float height);
 
-    Toolkit* m_toolkit = nullptr;
+    FormHost* m_toolkit = nullptr;
     std::string m_caption;
     std::vector<Control*> m_controls;
     std::vector<ControlArray*> m_arrays;

@@ -23,8 +23,9 @@ struct ScreenInfo {
     float TwipsPerPixel = 15;
 };
 
-// The forms toolkit beyond the model's plain data: what must happen at once.
-class Toolkit {
+// The forms toolkit beyond the model's plain data: what must happen at once. Its
+// FormHost part carries out the forms model's own requests.
+class Toolkit : public FormHost {
   public:
     virtual ~Toolkit() = default;
     virtual MsgAnswer MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
@@ -36,17 +37,6 @@ class Toolkit {
     virtual void EndProgram(int exitStatus) = 0;
     virtual ScreenInfo Screen() = 0;
 
-    // Creates the window of a form, with its controls, menus and timers, hidden; called by
-    // FormModel::Load. UnloadForm destroys it; called when the form model goes away.
-    virtual void LoadForm(FormModel& form) = 0;
-    virtual void UnloadForm(FormModel& form) = 0;
-
-    // Moves and sizes the real window to the model's request, then reports back through
-    // FormModel::ReportGeometry what the window really got.
-    virtual void ApplyGeometry(FormModel& form, float left, float top, float width,
-                               float height) = 0;
-    virtual void ApplyState(FormModel& form, WindowState state) = 0;
-    virtual void ApplyVisible(FormModel& form, bool visible) = 0;
     // Puts the window into the topmost band or takes it out, without moving, resizing or
     // activating it; shows it when hidden. Cheap when the band is already right.
     virtual void SetTopmost(FormModel& form, bool topmost) = 0;

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -249,6 +250,60 @@ TEST_F(GenericForm, AnUnloadedFormIsBuiltAfreshNextTime) {
     EXPECT_EQ(
         dynamic_cast<QListWidget*>(toolkit.WindowOf(*dialog)->WidgetOf(dialog->List1))->count(), 0)
         << "a fresh form has its design, not what the last one held";
+}
+
+// A handler that closes its own dialog (a pick in a list, OK) goes on after the form, and
+// the handler with it, are gone: what it holds must still be there until it returns.
+TEST_F(GenericForm, AHandlerThatUnloadsItsFormRunsToItsEnd) {
+    // The list's own signals, as a double click on an entry and Enter on it raise them.
+    const auto doubleClickEntry = [this] {
+        QListWidget* list = Widget<QListWidget>(dialog->List1);
+        Q_EMIT list->itemDoubleClicked(list->item(1));
+    };
+    const auto enterOnEntry = [this] {
+        QListWidget* list = Widget<QListWidget>(dialog->List1);
+        Q_EMIT list->itemActivated(list->item(1));
+    };
+    const auto clickOk = [this] {
+        QTest::mouseClick(Widget<QPushButton>(dialog->Ok), Qt::LeftButton);
+    };
+    const auto clickLink = [this] {
+        QTest::mouseClick(Widget<QLabel>(dialog->Link), Qt::LeftButton);
+    };
+    const struct {
+        const char* action;
+        std::function<void()> Control::*handler;
+        Control SampleDialog::*control;
+        std::function<void()> act;
+    } cases[] = {
+        {"double click on a list entry", &Control::OnDblClick, &SampleDialog::List1,
+         doubleClickEntry},
+        {"Enter on a list entry", &Control::OnDblClick, &SampleDialog::List1, enterOnEntry},
+        {"click on a button", &Control::OnClick, &SampleDialog::Ok, clickOk},
+        {"click on a link", &Control::OnClick, &SampleDialog::Link, clickLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        if (!dialog) {
+            dialog.emplace();
+            for (const char* entry : {"Space", "Enter", "BkSp"}) dialog->List1.AddItem(entry);
+            toolkit.Dispatch([this] {
+                dialog->Load(toolkit);
+                dialog->Show();
+            });
+            window = toolkit.WindowOf(*dialog);
+        }
+        log.clear();
+        // What the handler holds lives with the handler, beyond a short string's own room.
+        ((*dialog).*c.control).*c.handler = [this, note = std::string(c.action) + ": closed"] {
+            dialog.reset();
+            log.push_back(note);
+        };
+        c.act();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog.has_value());
+        EXPECT_EQ(log, (std::vector<std::string>{std::string(c.action) + ": closed"}));
+    }
 }
 
 TEST_F(GenericForm, ATimerWhoseTickUnloadsItsOwnFormLetsGoOfIt) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_lines.h"
 #include "program_fixture.h"
 
 namespace quovel::testing {
@@ -60,17 +61,9 @@ class AccessTest : public ProgramTest {
     }
     // The settings file as the program last wrote it, line by line.
     std::vector<std::string> SettingsLines() const {
-        std::vector<std::string> lines;
         const auto found = fake.Files.Files.find("/windows/QUOVEL32.INI");
-        if (found == fake.Files.Files.end()) return lines;
-        const std::string& text = found->second;
-        for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = text.find("\r\n", start);
-            if (end == std::string::npos) break;
-            lines.push_back(text.substr(start, end - start));
-            start = end + 2;
-        }
-        return lines;
+        return found == fake.Files.Files.end() ? std::vector<std::string>{}
+                                               : FileLines(found->second);
     }
 };
 

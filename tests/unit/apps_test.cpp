@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/close_com.h"
-#include "apps/form3p.h"
+#include "apps/launcher.h"
 #include "program_fixture.h"
 
 namespace quovel::testing {
@@ -55,7 +55,7 @@ TEST_F(LoadTest, ReplacesTheKeyboardWithTheListsOfTheCurrentFolder) {
     EXPECT_TRUE(Dialog().Visible());
     EXPECT_EQ(Dialog().Caption(), "Load Application");
     EXPECT_FLOAT_EQ(Dialog().Left(), (28800 - 4800) / 2.0f);
-    EXPECT_FLOAT_EQ(Dialog().Top(), (16200 - 1800) / 2.0f);
+    EXPECT_FLOAT_EQ(Dialog().Top(), 7192) << "(16200 - 1815) / 2 in whole twips, half to even";
     EXPECT_EQ(Dialog().Dir1.Path(), "/home/user");
     EXPECT_EQ(Dialog().Dir1.List(),
               (std::vector<std::string>{"/", "  home", "    user", "      Documents",

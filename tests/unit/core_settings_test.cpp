@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "file_lines.h"
 #include "program_fixture.h"
 
 namespace quovel::testing {
@@ -15,12 +16,6 @@ namespace {
 
 constexpr const char* kSettingsDir = "/home/user/.config/quovel/";
 const std::string kSettingsPath = std::string(kSettingsDir) + kSettingsFileName;
-
-std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
-    std::string text;
-    for (const std::string& line : lines) text += line + end;
-    return text;
-}
 
 std::string FailedMessage(const std::string& description) {
     return description +

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "core/center_form.h"
 #include "core/settings.h"
+#include "file_lines.h"
 #include "program_fixture.h"
 
 namespace quovel::testing {
@@ -20,20 +21,6 @@ const std::string kSettingsPath = std::string("/home/user/.config/quovel/") + kS
 constexpr const char* kAlreadyRunning =
     "A copy of Quovel is already running. There is no value to running two copies at once. "
     "This copy will now terminate.";
-
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-std::vector<std::string> FileLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 // A screen of 1024 x 768 pixels at 15 twips per pixel.
 constexpr ScreenInfo kScreen{15360, 11520, 15};

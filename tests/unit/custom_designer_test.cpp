@@ -193,11 +193,11 @@ TEST_F(DesignerTest, OpensBesideAKeyboardThatWouldCoverIt) {
         float KeyboardTop, KeyboardHeight;
         float Top;
     };
-    // A screen 16200 twips high; the designer is 4320 high.
+    // A screen 16200 twips high; the designer is 4335 high.
     const Case cases[] = {
         {"the keyboard lower down: at the top", 6000, 3090, 100},
         {"the keyboard at the top: below it", 0, 3090, 3090},
-        {"the keyboard reaching the bottom: above it", 4400, 11000, 80},
+        {"the keyboard reaching the bottom: above it", 4400, 11000, 4400 - 4335},
         {"no room above or below: at the top", 2000, 12000, 100},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "core/settings.h"
 #include "custom/custom_keyboard_file.h"
+#include "file_lines.h"
 #include "program_fixture.h"
 
 namespace quovel::testing {
@@ -23,20 +24,6 @@ constexpr const char* kFailurePathText =
     " occurred while reading custom keyboard configuration. Resetting to default keyboard and "
     "deleting all custom keyboard settings.";
 constexpr const char* kUnexpectedEnd = "An unexpected end of the custom keyboard file";
-
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-std::vector<std::string> FileLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 std::string Repeated(const std::string& text, int times) {
     std::string repeated;

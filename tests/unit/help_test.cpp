@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "help/about_box.h"
-#include "help/instform.h"
+#include "help/about.h"
+#include "help/viewer.h"
 #include "program_fixture.h"
 
 namespace quovel::testing {

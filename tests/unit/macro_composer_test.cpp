@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "delivery/activation.h"
-#include "macro/macro_form.h"
+#include "macro/composer.h"
 #include "program_fixture.h"
 
 namespace quovel::testing {
@@ -71,11 +71,11 @@ TEST_F(MacroTest, NoComposerWithoutAConnectedApplication) {
 TEST_F(MacroTest, OpensBesideTheKeyboardAndBorrowsTheTarget) {
     struct Case {
         float KeyboardTop;
-        float WantTop;  // composer 6750 x 1980, keyboard 7680 x 1530 at left 1035
+        float WantTop;  // composer 6750 x 1995, keyboard 7680 x 1530 at left 1035
     };
     const Case cases[] = {
         {.KeyboardTop = 3705, .WantTop = 3705 + 1530},    // upper half: below it
-        {.KeyboardTop = 12000, .WantTop = 12000 - 1980},  // lower half: above it
+        {.KeyboardTop = 12000, .WantTop = 12000 - 1995},  // lower half: above it
     };
     for (const Case& c : cases) {
         program.Composer.reset();

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "platform/qt/form_window.h"
+#include "platform/qt/conversions.h"
 
 namespace quovel::qt {
 namespace {
@@ -16,6 +16,7 @@ constexpr const char* kBar = "quovelMenuBar";
 constexpr const char* kSpoken = "quovelSpokenName";
 constexpr const char* kToggles = "quovelToggles";
 constexpr const char* kPressed = "quovelPressed";
+constexpr const char* kFormWindow = "quovelFormWindowRole";
 
 // A plain item of a menu bar. Qt reads such an item's name from its caption as it stands,
 // blanks and all, and knows no pressed state for it.
@@ -80,9 +81,10 @@ class MenuBarItem final : public QAccessibleInterface, public QAccessibleActionI
 };
 
 QAccessibleInterface* Reader(const QString&, QObject* object) {
-    if (auto* window = qobject_cast<FormWindow*>(object))
-        return new QAccessibleWidget(
-            window, window->Form().TakesFocus ? QAccessible::Dialog : QAccessible::Window);
+    if (object && object->isWidgetType())
+        if (const QVariant role = object->property(kFormWindow); role.isValid())
+            return new QAccessibleWidget(static_cast<QWidget*>(object),
+                                         static_cast<QAccessible::Role>(role.toInt()));
     if (auto* action = qobject_cast<QAction*>(object))
         if (auto* bar = qobject_cast<QMenuBar*>(action->property(kBar).value<QObject*>()))
             return new MenuBarItem(action, bar);
@@ -96,6 +98,37 @@ void InstallAccessibility() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(Reader);
+}
+
+void DescribeFormWindow(QWidget& window, bool takesFocus) {
+    window.setProperty(kFormWindow,
+                       static_cast<int>(takesFocus ? QAccessible::Dialog : QAccessible::Window));
+}
+
+QString SpokenCaption(const std::string& caption) {
+    QString spoken;
+    const QString text = FromUtf8(caption);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') spoken += '&';
+            ++i;
+            if (i < text.size() && text[i] != '&') spoken += text[i];
+            continue;
+        }
+        spoken += text[i];
+    }
+    return spoken.trimmed();
+}
+
+QString AccessibleNameOf(const ControlDesign& design, const ControlArray* array) {
+    if (!design.AccessibleName.empty()) return FromUtf8(design.AccessibleName);
+    if (array && array->SpokenName) return FromUtf8(array->SpokenName(design.Caption));
+    return SpokenCaption(design.Caption);
+}
+
+QString AccessibleNameOf(const MenuItem& item) {
+    return item.AccessibleName().empty() ? SpokenCaption(item.Caption())
+                                         : FromUtf8(item.AccessibleName());
 }
 
 void DescribeMenuBarItem(QAction& action, QMenuBar& bar, const QString& spoken, bool toggles,

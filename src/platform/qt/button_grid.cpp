@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/qt/control_binders.h"
+#include "platform/qt/accessibility.h"
 #include "platform/qt/conversions.h"
 #include "platform/qt/twips.h"
 
@@ -129,7 +129,7 @@ struct ButtonGrid::Cell final : ModelObserver {
     bool Dirty = false;
 };
 
-ButtonGrid::ButtonGrid(QtToolkit& toolkit, Renderer& owner, ControlArray& array, QWidget* parent)
+ButtonGrid::ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, QWidget* parent)
     : QWidget(parent), m_toolkit(toolkit), m_owner(owner), m_array(&array) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&GridFactory);
@@ -238,8 +238,7 @@ void ButtonGrid::Take(Cell& cell, std::uint32_t changes) {
     const QRect before = cell.Rect;
     bool nameChanged = false;
     if (changes & (changed::Caption | changed::Accessible)) {
-        const QString text =
-            QString::fromUtf8(p.Caption.data(), static_cast<qsizetype>(p.Caption.size()));
+        const QString text = FromUtf8(p.Caption);
         nameChanged = text != cell.Text || (changes & changed::Accessible);
         cell.Text = text;
     }
@@ -287,12 +286,7 @@ void ButtonGrid::Damage(const QRect& rect) {
 const QFont& ButtonGrid::FontFor(const FontModel& font) {
     const auto key = std::make_pair(font.Size, font.Bold);
     auto found = m_fonts.find(key);
-    if (found == m_fonts.end()) {
-        QFont made = QApplication::font();
-        made.setBold(font.Bold);
-        made.setPointSizeF(UsablePointSize(font.Size));
-        found = m_fonts.emplace(key, made).first;
-    }
+    if (found == m_fonts.end()) found = m_fonts.emplace(key, FontOf(font)).first;
     return found->second;
 }
 
@@ -314,15 +308,7 @@ QRect ButtonGrid::RectOf(int index) const {
 
 QString ButtonGrid::NameOf(int index) const {
     if (!Exists(index)) return {};
-    const ControlDesign& p = m_cells[static_cast<std::size_t>(index)]->Model->Properties();
-    if (!p.AccessibleName.empty())
-        return QString::fromUtf8(p.AccessibleName.data(),
-                                 static_cast<qsizetype>(p.AccessibleName.size()));
-    if (m_array && m_array->SpokenName) {
-        const std::string spoken = m_array->SpokenName(p.Caption);
-        return QString::fromUtf8(spoken.data(), static_cast<qsizetype>(spoken.size()));
-    }
-    return SpokenCaption(p.Caption);
+    return AccessibleNameOf(m_cells[static_cast<std::size_t>(index)]->Model->Properties(), m_array);
 }
 
 bool ButtonGrid::VisibleAt(int index) const {
@@ -361,9 +347,7 @@ void ButtonGrid::Run(int index, Handler handler) {
 }
 
 void ButtonGrid::Press(int index) {
-    Run(index, [](Control& element) {
-        if (element.OnClick) element.OnClick();
-    });
+    Run(index, [](Control& element) { RunStored(element.OnClick); });
 }
 
 QPointF ButtonGrid::InTwips(const Cell& cell, QPointF point) const {
@@ -390,9 +374,8 @@ void ButtonGrid::mousePressEvent(QMouseEvent* event) {
     }
     if (const std::optional<MouseButton> button = ButtonOf(event->button()))
         Run(index, [&](Control& element) {
-            if (element.OnMouseDown)
-                element.OnMouseDown(*button, static_cast<float>(at.x()),
-                                    static_cast<float>(at.y()));
+            RunStored(element.OnMouseDown, *button, static_cast<float>(at.x()),
+                      static_cast<float>(at.y()));
         });
     event->accept();
 }
@@ -413,8 +396,7 @@ void ButtonGrid::mouseMoveEvent(QMouseEvent* event) {
     }
     const QPointF at = InTwips(cell, event->position());
     Run(index, [&](Control& element) {
-        if (element.OnMouseMove)
-            element.OnMouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+        RunStored(element.OnMouseMove, static_cast<float>(at.x()), static_cast<float>(at.y()));
     });
     event->accept();
 }

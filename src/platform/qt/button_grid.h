@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/forms.h"
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/front_end.h"
 
 namespace quovel::qt {
 
@@ -28,7 +28,7 @@ class ButtonGrid final : public QWidget {
     static constexpr int kLargestArrayOfWidgets = 256;
 
     // owner: the renderer to queue when an element changed; it calls Sync.
-    ButtonGrid(QtToolkit& toolkit, Renderer& owner, ControlArray& array, QWidget* parent);
+    ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, QWidget* parent);
     ~ButtonGrid() override;
 
     // Takes every element's changes, and the elements created and removed, and repaints
@@ -76,7 +76,7 @@ class ButtonGrid final : public QWidget {
     template <class Handler>
     void Run(int index, Handler handler);
 
-    QtToolkit& m_toolkit;
+    FrontEnd& m_toolkit;
     Renderer& m_owner;
     ControlArray* m_array;
     std::vector<std::unique_ptr<Cell>> m_cells;

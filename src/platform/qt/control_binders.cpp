@@ -1,7 +1,6 @@
 #include "platform/qt/control_binders.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -26,9 +23,7 @@
 #include <optional>
 
 #include "platform/qt/accessibility.h"
-#include "platform/qt/button_grid.h"
 #include "platform/qt/conversions.h"
-#include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
 
 namespace quovel::qt {
@@ -67,16 +62,24 @@ QFont FittingFont(QFont font, const QString& text, const QSize& room, int flags)
 }
 
 // The pointer's place on a widget in twips, relative to the widget.
-QPointF InTwips(QtToolkit& toolkit, const QMouseEvent& event) {
+QPointF InTwips(FrontEnd& toolkit, const QMouseEvent& event) {
     const double twipsPerPixel = toolkit.TwipsPerPixel();
     return event.position() * twipsPerPixel;
+}
+
+// Runs one of a control's handlers without arguments, while the control is there.
+void RunHandler(FrontEnd& toolkit, Control* const& control,
+                std::function<void()> Control::*handler) {
+    toolkit.Dispatch([&control, handler] {
+        if (control) RunStored(control->*handler);
+    });
 }
 
 // Hands pointer presses and moves to the control's handlers.
 template <class Base>
 class PointerWidget : public Base {
   public:
-    PointerWidget(QtToolkit& toolkit, Control& control, QWidget* parent)
+    PointerWidget(FrontEnd& toolkit, Control& control, QWidget* parent)
         : Base(parent), m_toolkit(toolkit), m_control(&control) {}
     void Forget() { m_control = nullptr; }
 
@@ -86,9 +89,9 @@ class PointerWidget : public Base {
         if (button && m_control && m_control->OnMouseDown) {
             const QPointF at = InTwips(m_toolkit, *event);
             m_toolkit.Dispatch([&] {
-                if (m_control && m_control->OnMouseDown)
-                    m_control->OnMouseDown(*button, static_cast<float>(at.x()),
-                                           static_cast<float>(at.y()));
+                if (m_control)
+                    RunStored(m_control->OnMouseDown, *button, static_cast<float>(at.x()),
+                              static_cast<float>(at.y()));
             });
         }
         Base::mousePressEvent(event);
@@ -97,23 +100,17 @@ class PointerWidget : public Base {
         if (m_control && m_control->OnMouseMove) {
             const QPointF at = InTwips(m_toolkit, *event);
             m_toolkit.Dispatch([&] {
-                if (m_control && m_control->OnMouseMove)
-                    m_control->OnMouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+                if (m_control)
+                    RunStored(m_control->OnMouseMove, static_cast<float>(at.x()),
+                              static_cast<float>(at.y()));
             });
         }
         Base::mouseMoveEvent(event);
     }
 
-    void Run(std::function<void()> Control::*handler) {
-        m_toolkit.Dispatch([this, handler] {
-            // A copy runs: the handler may unload the form, and this control with it.
-            if (!m_control || !(m_control->*handler)) return;
-            const std::function<void()> run = m_control->*handler;
-            run();
-        });
-    }
+    void Run(std::function<void()> Control::*handler) { RunHandler(m_toolkit, m_control, handler); }
 
-    QtToolkit& m_toolkit;
+    FrontEnd& m_toolkit;
     Control* m_control;
 };
 
@@ -157,7 +154,7 @@ class ProgressFill {
 
 class ButtonWidget final : public PointerWidget<QPushButton> {
   public:
-    ButtonWidget(QtToolkit& toolkit, Control& control, QWidget* parent)
+    ButtonWidget(FrontEnd& toolkit, Control& control, QWidget* parent)
         : PointerWidget(toolkit, control, parent), m_progress(*this) {
         setAutoDefault(false);
         // Clicks by the pointer fire in mouseReleaseEvent; this is for the others, such as
@@ -194,7 +191,7 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
 
 class ButtonBinder final : public ControlBinder {
   public:
-    ButtonBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+    ButtonBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
         : ControlBinder(toolkit, control, new ButtonWidget(toolkit, control, parent)) {}
 
   protected:
@@ -207,7 +204,7 @@ class ButtonBinder final : public ControlBinder {
 
 class LabelWidget final : public PointerWidget<QLabel> {
   public:
-    LabelWidget(QtToolkit& toolkit, Control& control, QWidget* parent)
+    LabelWidget(FrontEnd& toolkit, Control& control, QWidget* parent)
         : PointerWidget(toolkit, control, parent) {}
 
   protected:
@@ -232,7 +229,7 @@ class LabelWidget final : public PointerWidget<QLabel> {
 
 class LabelBinder final : public ControlBinder {
   public:
-    LabelBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+    LabelBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
         : ControlBinder(toolkit, control, new LabelWidget(toolkit, control, parent)) {
         auto* label = static_cast<QLabel*>(m_widget.data());
         label->setTextFormat(Qt::PlainText);
@@ -278,7 +275,7 @@ int KeyAscii(const QKeyEvent& event) {
 
 class LineBox final : public PointerWidget<QLineEdit> {
   public:
-    LineBox(QtToolkit& toolkit, Control& control, QWidget* parent)
+    LineBox(FrontEnd& toolkit, Control& control, QWidget* parent)
         : PointerWidget(toolkit, control, parent) {}
 
   protected:
@@ -295,7 +292,7 @@ class LineBox final : public PointerWidget<QLineEdit> {
         const int ascii = KeyAscii(*event);
         if (ascii != 0 && m_control && m_control->OnKeyPress) {
             m_toolkit.Dispatch([&] {
-                if (m_control && m_control->OnKeyPress) m_control->OnKeyPress(ascii);
+                if (m_control) RunStored(m_control->OnKeyPress, ascii);
             });
             if (ascii == 13 || ascii == 27) return;  // handled: no default button as well
         }
@@ -307,7 +304,7 @@ class LineBox final : public PointerWidget<QLineEdit> {
 // highlight shows a key's caption.
 class TextArea final : public PointerWidget<QTextEdit> {
   public:
-    TextArea(QtToolkit& toolkit, Control& control, QWidget* parent)
+    TextArea(FrontEnd& toolkit, Control& control, QWidget* parent)
         : PointerWidget(toolkit, control, parent) {
         setAcceptRichText(false);
         setFrameShape(QFrame::Box);
@@ -351,7 +348,7 @@ class TextArea final : public PointerWidget<QTextEdit> {
         const int ascii = KeyAscii(*event);
         if (ascii != 0 && m_control && m_control->OnKeyPress)
             m_toolkit.Dispatch([&] {
-                if (m_control && m_control->OnKeyPress) m_control->OnKeyPress(ascii);
+                if (m_control) RunStored(m_control->OnKeyPress, ascii);
             });
         QTextEdit::keyPressEvent(event);
     }
@@ -371,7 +368,7 @@ class TextArea final : public PointerWidget<QTextEdit> {
 
 class TextBoxBinder final : public ControlBinder {
   public:
-    TextBoxBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+    TextBoxBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
         : ControlBinder(toolkit, control, MakeWidget(toolkit, control, parent)) {
         const ControlDesign& design = control.Properties();
         if (auto* line = qobject_cast<QLineEdit*>(m_widget.data())) {
@@ -402,7 +399,7 @@ class TextBoxBinder final : public ControlBinder {
     }
 
   private:
-    static QWidget* MakeWidget(QtToolkit& toolkit, Control& control, QWidget* parent) {
+    static QWidget* MakeWidget(FrontEnd& toolkit, Control& control, QWidget* parent) {
         if (control.Properties().MultiLine) return new TextArea(toolkit, control, parent);
         return new LineBox(toolkit, control, parent);
     }
@@ -417,7 +414,7 @@ class TextBoxBinder final : public ControlBinder {
 // Option buttons and check boxes: the model decides which option is selected.
 class ChoiceBinder final : public ControlBinder {
   public:
-    ChoiceBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+    ChoiceBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
         : ControlBinder(toolkit, control, MakeWidget(toolkit, control, parent)) {
         auto* button = static_cast<QAbstractButton*>(m_widget.data());
         button->setAutoExclusive(false);
@@ -443,7 +440,7 @@ class ChoiceBinder final : public ControlBinder {
     }
 
   private:
-    static QWidget* MakeWidget(QtToolkit& toolkit, Control& control, QWidget* parent);
+    static QWidget* MakeWidget(FrontEnd& toolkit, Control& control, QWidget* parent);
 };
 
 // A check box or option button whose caption wraps within the control, as the classic
@@ -471,7 +468,7 @@ class ChoiceWidget final : public PointerWidget<Base> {
     bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
 };
 
-QWidget* ChoiceBinder::MakeWidget(QtToolkit& toolkit, Control& control, QWidget* parent) {
+QWidget* ChoiceBinder::MakeWidget(FrontEnd& toolkit, Control& control, QWidget* parent) {
     if (control.Kind() == ControlKind::OptionButton)
         return new ChoiceWidget<QRadioButton, QStyle::CE_RadioButton,
                                 QStyle::SE_RadioButtonContents>(toolkit, control, parent);
@@ -481,7 +478,7 @@ QWidget* ChoiceBinder::MakeWidget(QtToolkit& toolkit, Control& control, QWidget*
 
 class FrameBinder final : public ControlBinder {
   public:
-    FrameBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+    FrameBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
         : ControlBinder(toolkit, control, new QGroupBox(parent)) {}
 
   protected:
@@ -493,7 +490,7 @@ class FrameBinder final : public ControlBinder {
 
 class ScrollBarBinder final : public ControlBinder {
   public:
-    ScrollBarBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+    ScrollBarBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
         : ControlBinder(toolkit, control, new QScrollBar(Qt::Vertical, parent)) {
         auto* bar = static_cast<QScrollBar*>(m_widget.data());
         QObject::connect(bar, &QScrollBar::valueChanged, [this](int value) {
@@ -518,7 +515,7 @@ class ScrollBarBinder final : public ControlBinder {
 // List boxes and the directory and file lists, whose entries the model holds.
 class ListBinder final : public ControlBinder {
   public:
-    ListBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+    ListBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
         : ControlBinder(toolkit, control, new QListWidget(parent)) {
         auto* list = static_cast<QListWidget*>(m_widget.data());
         list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -529,10 +526,10 @@ class ListBinder final : public ControlBinder {
             });
         });
         QObject::connect(list, &QListWidget::itemDoubleClicked,
-                         [this](QListWidgetItem*) { Run(&Control::OnDblClick); });
+                         [this](QListWidgetItem*) { DoubleClicked(); });
         QObject::connect(list, &QListWidget::itemActivated, [this](QListWidgetItem*) {
             // Enter on an entry; a double click reports itself above.
-            if (!(QApplication::mouseButtons() & Qt::LeftButton)) Run(&Control::OnDblClick);
+            if (!(QApplication::mouseButtons() & Qt::LeftButton)) DoubleClicked();
         });
     }
 
@@ -553,16 +550,12 @@ class ListBinder final : public ControlBinder {
     }
 
   private:
-    void Run(std::function<void()> Control::*handler) {
-        m_toolkit.Dispatch([this, handler] {
-            if (m_control && m_control->*handler) (m_control->*handler)();
-        });
-    }
+    void DoubleClicked() { RunHandler(m_toolkit, m_control, &Control::OnDblClick); }
 };
 
 class PictureBinder final : public ControlBinder {
   public:
-    PictureBinder(QtToolkit& toolkit, Control& control, QWidget* parent)
+    PictureBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
         : ControlBinder(toolkit, control, new LabelWidget(toolkit, control, parent)) {
         static_cast<QLabel*>(m_widget.data())->setAlignment(Qt::AlignCenter);
     }
@@ -580,22 +573,7 @@ class PictureBinder final : public ControlBinder {
 
 }  // namespace
 
-QString SpokenCaption(const std::string& caption) {
-    QString spoken;
-    const QString text = FromUtf8(caption);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') spoken += '&';
-            ++i;
-            if (i < text.size() && text[i] != '&') spoken += text[i];
-            continue;
-        }
-        spoken += text[i];
-    }
-    return spoken.trimmed();
-}
-
-std::unique_ptr<ControlBinder> ControlBinder::For(QtToolkit& toolkit, Control& control,
+std::unique_ptr<ControlBinder> ControlBinder::For(FrontEnd& toolkit, Control& control,
                                                   QWidget* parent, bool tracksPointer) {
     std::unique_ptr<ControlBinder> binder;
     switch (control.Kind()) {
@@ -636,7 +614,7 @@ std::unique_ptr<ControlBinder> ControlBinder::For(QtToolkit& toolkit, Control& c
     return binder;
 }
 
-ControlBinder::ControlBinder(QtToolkit& toolkit, Control& control, QWidget* widget)
+ControlBinder::ControlBinder(FrontEnd& toolkit, Control& control, QWidget* widget)
     : Renderer(toolkit), m_control(&control), m_widget(widget) {
     control.SetObserver(this);
     (void)control.TakeChanges();
@@ -657,13 +635,6 @@ void ControlBinder::ModelGone() {
     if (m_widget) m_widget->hide();
 }
 
-QFont ControlBinder::FontFor(const FontModel& font) const {
-    QFont result = QApplication::font();
-    result.setBold(font.Bold);
-    result.setPointSizeF(UsablePointSize(font.Size));
-    return result;
-}
-
 void ControlBinder::Render() {
     if (!m_control || !m_widget) return;
     // A first render takes everything.
@@ -672,7 +643,7 @@ void ControlBinder::Render() {
     m_rendered = true;
     QWidget& widget = *m_widget;
     const ControlDesign& p = m_control->Properties();
-    if (changes & changed::Font) widget.setFont(FontFor(p.Font));
+    if (changes & changed::Font) widget.setFont(FontOf(p.Font));
     if (changes & changed::Colours) {
         QPalette colours = widget.palette();
         if (p.ForeColor != kToolkitColour)
@@ -694,136 +665,10 @@ void ControlBinder::Render() {
     }
     if (changes & changed::Enabled) widget.setEnabled(p.Enabled);
     if (changes & (changed::Accessible | changed::Caption)) {
-        const ControlArray* array = m_control->Array();
-        QString name;
-        if (!p.AccessibleName.empty())
-            name = FromUtf8(p.AccessibleName);
-        else if (array && array->SpokenName)
-            name = FromUtf8(array->SpokenName(p.Caption));
-        else
-            name = SpokenCaption(p.Caption);
+        const QString name = AccessibleNameOf(p, m_control->Array());
         if (widget.accessibleName() != name) widget.setAccessibleName(name);
     }
     if (changes & changed::Visible) widget.setVisible(p.Visible);
-}
-
-ArrayBinder::ArrayBinder(QtToolkit& toolkit, FormWindow& window, ControlArray& array)
-    : Renderer(toolkit), m_window(window), m_array(&array) {
-    array.SetObserver(this);
-    Render();
-}
-
-ArrayBinder::~ArrayBinder() {
-    if (m_array) m_array->SetObserver(nullptr);
-    DropGrid();
-}
-
-void ArrayBinder::ModelGone() {
-    m_array = nullptr;
-    if (m_grid) m_grid->Forget();
-}
-
-void ArrayBinder::DropGrid() {
-    if (!m_grid) return;
-    m_grid->Forget();
-    m_grid->hide();
-    // The grid may be the widget whose event is running now.
-    m_grid->deleteLater();
-    m_grid = nullptr;
-}
-
-void ArrayBinder::Render() {
-    if (!m_array) return;
-    (void)m_array->TakeChanges();
-    const auto count = static_cast<std::size_t>(m_array->UpperBound());
-    const bool asGrid = m_array->Kind() == ControlKind::CommandButton &&
-                        count > static_cast<std::size_t>(ButtonGrid::kLargestArrayOfWidgets);
-    if (asGrid) {
-        if (!m_grid) {
-            m_elements.clear();
-            m_grid = new ButtonGrid(m_toolkit, *this, *m_array, m_window.Area());
-            m_window.RaiseSingleControls();
-        }
-        m_grid->Sync();
-        return;
-    }
-    DropGrid();
-    if (m_elements.size() > count) m_elements.resize(count);
-    m_elements.resize(count);
-    const bool tracksPointer = static_cast<bool>(m_array->OnMouseMove);
-    bool created = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Control* element = m_array->Element(static_cast<int>(i));
-        std::unique_ptr<ControlBinder>& binder = m_elements[i];
-        if (binder && (!binder->Model() || binder->Model() != element)) binder.reset();
-        if (element && !binder) {
-            binder = ControlBinder::For(m_toolkit, *element, m_window.Area(), tracksPointer);
-            created = true;
-        }
-    }
-    if (created) m_window.RaiseSingleControls();
-}
-
-QWidget* ArrayBinder::WidgetOf(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_elements.size()) return nullptr;
-    const auto& binder = m_elements[static_cast<std::size_t>(index)];
-    return binder && binder->Model() ? binder->Widget() : nullptr;
-}
-
-MenuBinder::MenuBinder(QtToolkit& toolkit, MenuItem& item, QMenuBar* bar, QMenu* menu)
-    : Renderer(toolkit), m_item(&item) {
-    if (item.IsSeparator()) {
-        m_action = menu ? menu->addSeparator() : bar->addSeparator();
-    } else if (!item.Items().empty()) {
-        m_submenu = menu ? menu->addMenu(QString()) : bar->addMenu(QString());
-        m_action = m_submenu->menuAction();
-    } else {
-        m_action = menu ? menu->addAction(QString()) : bar->addAction(QString());
-        if (!menu) m_bar = bar;
-        QObject::connect(m_action, &QAction::triggered, [this] {
-            m_toolkit.Dispatch([this] {
-                if (m_item && m_item->OnClick) m_item->OnClick();
-            });
-        });
-    }
-    item.SetObserver(this);
-    Render();
-}
-
-MenuBinder::~MenuBinder() {
-    if (m_item) m_item->SetObserver(nullptr);
-}
-
-void MenuBinder::Render() {
-    if (!m_item) return;
-    (void)m_item->TakeChanges();
-    MenuItem& item = *m_item;
-    QAction& action = *m_action;
-    if (item.IsSeparator()) {
-        action.setVisible(item.Visible());
-        return;
-    }
-    QString caption = FromUtf8(item.Caption());
-    // In a drop-down menu a blank at the end shows as nothing, while a screen reader
-    // would say it.
-    if (!m_bar && caption.endsWith(' ')) caption = caption.trimmed();
-    if (m_submenu) {
-        if (m_submenu->title() != caption) m_submenu->setTitle(caption);
-    } else if (action.text() != caption) {
-        action.setText(caption);
-    }
-    // Only a checked item is checkable, so that an unchecked one shows no empty box, as in
-    // the classic menus the keyboard's users know.
-    if (!m_submenu) {
-        if (action.isCheckable() != item.Checked()) action.setCheckable(item.Checked());
-        if (item.Checked() && !action.isChecked()) action.setChecked(true);
-    }
-    if (action.isEnabled() != item.Enabled()) action.setEnabled(item.Enabled());
-    if (action.isVisible() != item.Visible()) action.setVisible(item.Visible());
-    const QString spoken = item.AccessibleName().empty() ? SpokenCaption(item.Caption())
-                                                         : FromUtf8(item.AccessibleName());
-    if (m_submenu && m_submenu->accessibleName() != spoken) m_submenu->setAccessibleName(spoken);
-    if (m_bar) DescribeMenuBarItem(action, *m_bar, spoken, item.Toggles, item.Pressed());
 }
 
 }  // namespace quovel::qt

@@ -1,13 +1,17 @@
 #pragma once
-// The model's plain values as Qt has them: UTF-8 text, 0xRRGGBB colours, mouse buttons.
+// The model's plain values as Qt has them: UTF-8 text, 0xRRGGBB colours, fonts, mouse
+// buttons.
 
+#include <QApplication>
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/forms.h"
+#include "platform/qt/twips.h"
 
 namespace quovel::qt {
 
@@ -21,6 +25,14 @@ inline std::string ToUtf8(const QString& text) {
 
 inline QColor FromRgb(Colour rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// The application's font at the model's size and weight.
+inline QFont FontOf(const FontModel& font) {
+    QFont result = QApplication::font();
+    result.setBold(font.Bold);
+    result.setPointSizeF(UsablePointSize(font.Size));
+    return result;
 }
 
 inline std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {

@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/qt/accessibility.h"
+#include "platform/qt/array_binder.h"
 #include "platform/qt/button_grid.h"
 #include "platform/qt/control_binders.h"
 #include "platform/qt/conversions.h"
+#include "platform/qt/menu_binder.h"
 #include "platform/qt/timer_bindings.h"
 #include "platform/qt/twips.h"
 
@@ -51,7 +54,7 @@ Qt::WindowFlags FlagsOf(const FormModel& form) {
 
 }  // namespace
 
-FormArea::FormArea(QtToolkit& toolkit, FormModel& form, QWidget* parent)
+FormArea::FormArea(FrontEnd& toolkit, FormModel& form, QWidget* parent)
     : QWidget(parent), m_toolkit(toolkit), m_form(&form) {
     if (form.BackColor != kToolkitColour) {
         setAutoFillBackground(true);
@@ -79,7 +82,7 @@ void FormArea::mouseMoveEvent(QMouseEvent* event) {
         const auto x = static_cast<float>(event->position().x() * twipsPerPixel);
         const auto y = static_cast<float>(event->position().y() * twipsPerPixel);
         m_toolkit.Dispatch([&] {
-            if (m_form && m_form->OnMouseMove) m_form->OnMouseMove(x, y);
+            if (m_form) RunStored(m_form->OnMouseMove, x, y);
         });
     }
     QWidget::mouseMoveEvent(event);
@@ -89,19 +92,19 @@ void FormArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         OnBackground(*event) && m_form && m_form->OnClick)
         m_toolkit.Dispatch([this] {
-            if (m_form && m_form->OnClick) m_form->OnClick();
+            if (m_form) RunStored(m_form->OnClick);
         });
     QWidget::mouseReleaseEvent(event);
 }
 
-FormWindow::FormWindow(QtToolkit& toolkit, FormModel& form)
-    : QWidget(nullptr), Renderer(toolkit), m_form(form), m_area(new FormArea(toolkit, form, this)) {
+FormWindow::FormWindow(FrontEnd& toolkit, FormModel& form)
+    : QWidget(nullptr), Renderer(toolkit), m_form(form) {
+    // Before any child: a reader asked about the window keeps the answer it got first.
+    DescribeFormWindow(*this, form.TakesFocus);
+    m_area = new FormArea(toolkit, form, this);
     setWindowFlags(FlagsOf(form));
     if (!form.TakesFocus) setAttribute(Qt::WA_ShowWithoutActivating);
-    QFont font = QApplication::font();
-    font.setBold(form.Font.Bold);
-    font.setPointSizeF(UsablePointSize(form.Font.Size));
-    setFont(font);
+    setFont(FontOf(form.Font));
     if (!form.MenuBar().empty()) {
         m_menuBar = new QMenuBar(this);
         m_menuBar->setNativeMenuBar(false);
@@ -141,7 +144,7 @@ void FormWindow::Detach() {
 void FormWindow::BuildControls() {
     // Array elements first, so that the single controls (the scanning highlight) lie above.
     for (ControlArray* array : m_form.Arrays())
-        m_arrays.push_back(std::make_unique<ArrayBinder>(m_toolkit, *this, *array));
+        m_arrays.push_back(std::make_unique<ArrayBinder>(m_toolkit, *m_area, *array));
     for (Control* control : m_form.Controls()) {
         QWidget* parent = m_area;
         if (Control* frame = control->Container())
@@ -149,11 +152,6 @@ void FormWindow::BuildControls() {
         m_controls.push_back(ControlBinder::For(m_toolkit, *control, parent,
                                                 static_cast<bool>(control->OnMouseMove)));
     }
-}
-
-void FormWindow::RaiseSingleControls() {
-    for (const auto& binder : m_controls)
-        if (binder->Widget()) binder->Widget()->raise();
 }
 
 QWidget* FormWindow::WidgetOf(const Control& control) const {
@@ -400,9 +398,7 @@ void FormWindow::closeEvent(QCloseEvent* event) {
         m_form.ReportVisible(false);
         return;
     }
-    m_toolkit.Dispatch([this] {
-        if (m_form.OnUnload) m_form.OnUnload();
-    });
+    m_toolkit.Dispatch([this] { RunStored(m_form.OnUnload); });
 }
 
 bool FormWindow::PressButton(bool byDefault) {

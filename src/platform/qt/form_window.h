@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/forms.h"
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/front_end.h"
 
 class QMenuBar;
 
@@ -26,7 +26,7 @@ class TimerBinding;
 // The inner area below the menu bar; the form's own click and pointer moves land here.
 class FormArea final : public QWidget {
   public:
-    FormArea(QtToolkit& toolkit, FormModel& form, QWidget* parent);
+    FormArea(FrontEnd& toolkit, FormModel& form, QWidget* parent);
 
     void Forget() { m_form = nullptr; }
 
@@ -37,14 +37,14 @@ class FormArea final : public QWidget {
   private:
     bool OnBackground(const QMouseEvent& event) const;
 
-    QtToolkit& m_toolkit;
+    FrontEnd& m_toolkit;
     FormModel* m_form;
 };
 
 class FormWindow final : public QWidget, public Renderer {
     Q_OBJECT
   public:
-    FormWindow(QtToolkit& toolkit, FormModel& form);
+    FormWindow(FrontEnd& toolkit, FormModel& form);
     ~FormWindow() override;
 
     FormModel& Form() { return m_form; }
@@ -72,8 +72,6 @@ class FormWindow final : public QWidget, public Renderer {
     QWidget* WidgetOf(const ControlArray& array, int index) const;
     QMenuBar* MenuBarWidget() const { return m_menuBar; }
     QWidget* Area() const { return m_area; }
-    // The single controls lie above the elements of control arrays.
-    void RaiseSingleControls();
 
   protected:
     void moveEvent(QMoveEvent* event) override;
@@ -98,7 +96,7 @@ class FormWindow final : public QWidget, public Renderer {
 
     FormModel& m_form;
     QMenuBar* m_menuBar = nullptr;
-    FormArea* m_area;
+    FormArea* m_area = nullptr;
     std::vector<std::unique_ptr<MenuBinder>> m_menus;
     std::vector<std::unique_ptr<ControlBinder>> m_controls;
     std::vector<std::unique_ptr<ArrayBinder>> m_arrays;

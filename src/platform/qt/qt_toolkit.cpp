@@ -18,9 +18,6 @@
 namespace quovel::qt {
 namespace {
 
-// Until a window manager has framed one of our windows, a frame of this size is assumed.
-const QMargins kGuessedFrameMargins(2, 24, 2, 4);
-
 // A message box that stays above every window, the topmost keyboard of this or another
 // copy of the program included, and opens beside the keyboard rather than over it. It is
 // no transient of the keyboard: closed, it hands the focus back to the application the
@@ -65,59 +62,12 @@ class KeyboardMessageBox final : public QMessageBox {
 
 }  // namespace
 
-Renderer::~Renderer() {
-    m_toolkit.Forget(*this);
-}
-
-void Renderer::ModelChanged() {
-    m_toolkit.Queue(*this);
-}
-
-QtToolkit::QtToolkit(WindowEvents* events)
-    : m_events(events), m_knownMargins(kGuessedFrameMargins) {
+QtToolkit::QtToolkit(WindowEvents* events) : FrontEnd(events) {
     InstallAccessibility();
 }
 
 QtToolkit::~QtToolkit() {
     m_windows.clear();
-}
-
-void QtToolkit::Queue(Renderer& renderer) {
-    if (renderer.m_queued) return;
-    renderer.m_queued = true;
-    m_pending.push_back(&renderer);
-}
-
-void QtToolkit::Unqueue(Renderer& renderer) {
-    if (!renderer.m_queued) return;
-    renderer.m_queued = false;
-    std::erase(m_pending, &renderer);
-}
-
-void QtToolkit::Forget(Renderer& renderer) {
-    Unqueue(renderer);
-    // A renderer may destroy others of the same round (an array drawn in one widget drops
-    // the binders of its elements): those are skipped.
-    if (m_rendering)
-        std::replace(m_round.begin(), m_round.end(), &renderer, static_cast<Renderer*>(nullptr));
-}
-
-void QtToolkit::RenderPending() {
-    if (m_rendering || m_ended) return;
-    m_rendering = true;
-    // Rendering reads the model only, but a widget may report back (a list's selection);
-    // such reports queue again and are rendered in the next round.
-    while (!m_pending.empty()) {
-        m_round.swap(m_pending);
-        for (Renderer* renderer : m_round) renderer->m_queued = false;
-        for (std::size_t i = 0; i < m_round.size(); ++i) {
-            Renderer* renderer = m_round[i];
-            if (!renderer) continue;
-            renderer->Render();
-        }
-        m_round.clear();
-    }
-    m_rendering = false;
 }
 
 FormWindow* QtToolkit::WindowOf(const FormModel& form) const {
@@ -150,21 +100,11 @@ void QtToolkit::UnloadForm(FormModel& form) {
     window.release()->deleteLater();
 }
 
-void QtToolkit::HandlerFailed() {
-    // Nothing of what the handler worked on is named: it may be what the user typed.
-    std::fputs("quovel: an event handler failed; the keyboard carries on\n", stderr);
-}
-
-double QtToolkit::TwipsPerPixel() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return qt::TwipsPerPixel(screen ? screen->logicalDotsPerInch() : 96.0);
-}
-
 MsgAnswer QtToolkit::MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                                 MsgIcon icon) {
     RenderPending();
     const bool yesNo = buttons == MsgButtons::YesNo;
-    if (m_ended) return yesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    if (Ended()) return yesNo ? MsgAnswer::No : MsgAnswer::Ok;
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
     if (icon == MsgIcon::Stop) boxIcon = QMessageBox::Critical;
     if (icon == MsgIcon::Exclamation) boxIcon = QMessageBox::Warning;
@@ -185,10 +125,10 @@ MsgAnswer QtToolkit::MessageBox(std::string_view text, std::string_view title, M
 
 void QtToolkit::ProcessEvents() {
     RenderPending();
-    if (m_ended) return;
+    if (Ended()) return;
     // A handler that lets events run after every key would otherwise repaint the whole
     // keyboard each time; the keys are painted once it is done, or now and then meanwhile.
-    if (m_depth > 0)
+    if (InHandler())
         for (const auto& [form, window] : m_windows) window->HoldPainting();
     QCoreApplication::processEvents();
 }
@@ -198,9 +138,8 @@ void QtToolkit::OutermostHandlerDone() {
 }
 
 void QtToolkit::EndProgram(int exitStatus) {
-    if (m_ended) return;
-    m_ended = true;
-    m_exitStatus = exitStatus;
+    if (Ended()) return;
+    End(exitStatus);
     for (const auto& [form, window] : m_windows) window->StopTimers();
     for (const QPointer<QMessageBox>& box : m_openBoxes)
         if (box) box->done(QMessageBox::No);
@@ -246,7 +185,7 @@ void QtToolkit::ApplyVisible(FormModel& form, bool visible) {
 }
 
 void QtToolkit::SetTopmost(FormModel& form, bool topmost) {
-    if (m_ended) return;
+    if (Ended()) return;
     if (FormWindow* window = WindowOf(form))
         window->SetTopmost(topmost);
     else

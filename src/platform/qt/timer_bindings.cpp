@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/front_end.h"
 
 namespace quovel::qt {
 
-std::unique_ptr<TimerBinding> TimerBinding::For(QtToolkit& toolkit, TimerModel& model) {
+std::unique_ptr<TimerBinding> TimerBinding::For(FrontEnd& toolkit, TimerModel& model) {
     WindowEvents* events = toolkit.Events();
     if (model.FollowsWindowChanges && events && events->Descriptor() >= 0)
         return std::make_unique<WindowChangeTimer>(toolkit, model, *events);
@@ -15,14 +15,14 @@ std::unique_ptr<TimerBinding> TimerBinding::For(QtToolkit& toolkit, TimerModel& 
                                            model.FollowsWindowChanges || model.HoldsWhileBoxOpen);
 }
 
-IntervalTimer::IntervalTimer(QtToolkit& toolkit, TimerModel& model, bool holdWhileBoxOpen)
+IntervalTimer::IntervalTimer(FrontEnd& toolkit, TimerModel& model, bool holdWhileBoxOpen)
     : m_toolkit(toolkit), m_model(&model), m_holdWhileBoxOpen(holdWhileBoxOpen) {
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         if (!m_model || !m_model->Running()) return;
         if (m_holdWhileBoxOpen && m_toolkit.BoxOpen()) return;
         m_toolkit.Dispatch([this] {
-            if (m_model && m_model->OnTick) m_model->OnTick();
+            if (m_model) RunStored(m_model->OnTick);
         });
     });
     model.SetObserver(this);
@@ -43,7 +43,7 @@ void IntervalTimer::ModelChanged() {
     }
 }
 
-WindowChangeTimer::WindowChangeTimer(QtToolkit& toolkit, TimerModel& model, WindowEvents& events)
+WindowChangeTimer::WindowChangeTimer(FrontEnd& toolkit, TimerModel& model, WindowEvents& events)
     : m_toolkit(toolkit), m_model(&model), m_events(events) {
     m_delay.setSingleShot(true);
     m_delay.setTimerType(Qt::PreciseTimer);
@@ -104,7 +104,7 @@ void WindowChangeTimer::Tick() {
     m_lastTick.start();
     m_inTick = true;
     m_toolkit.Dispatch([this] {
-        if (m_model && m_model->OnTick) m_model->OnTick();
+        if (m_model) RunStored(m_model->OnTick);
     });
     m_inTick = false;
     if (!m_toolkit.Ended() && m_events.TakeChanges()) Changed();

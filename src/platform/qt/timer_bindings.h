@@ -14,7 +14,7 @@
 
 namespace quovel::qt {
 
-class QtToolkit;
+class FrontEnd;
 
 class TimerBinding : public ModelObserver {
   public:
@@ -23,21 +23,21 @@ class TimerBinding : public ModelObserver {
     // The window of the timer's form changed state or was created.
     virtual void WindowChanged(WindowHandle) {}
     // Binds the timer the way its design asks for.
-    static std::unique_ptr<TimerBinding> For(QtToolkit& toolkit, TimerModel& model);
+    static std::unique_ptr<TimerBinding> For(FrontEnd& toolkit, TimerModel& model);
 };
 
 // A plain timer: one tick per interval.
 class IntervalTimer final : public TimerBinding {
   public:
     // holdWhileBoxOpen: no tick while a message box of ours is open.
-    IntervalTimer(QtToolkit& toolkit, TimerModel& model, bool holdWhileBoxOpen);
+    IntervalTimer(FrontEnd& toolkit, TimerModel& model, bool holdWhileBoxOpen);
     ~IntervalTimer() override;
     void ModelChanged() override;
     void ModelGone() override { m_model = nullptr; }
     void Stop() override { m_timer.stop(); }
 
   private:
-    QtToolkit& m_toolkit;
+    FrontEnd& m_toolkit;
     TimerModel* m_model;
     QTimer m_timer;
     bool m_holdWhileBoxOpen;
@@ -50,7 +50,7 @@ class IntervalTimer final : public TimerBinding {
 // application to type into.
 class WindowChangeTimer final : public TimerBinding {
   public:
-    WindowChangeTimer(QtToolkit& toolkit, TimerModel& model, WindowEvents& events);
+    WindowChangeTimer(FrontEnd& toolkit, TimerModel& model, WindowEvents& events);
     ~WindowChangeTimer() override;
     void ModelChanged() override;
     void ModelGone() override { m_model = nullptr; }
@@ -62,7 +62,7 @@ class WindowChangeTimer final : public TimerBinding {
     void Changed();
     void Tick();
 
-    QtToolkit& m_toolkit;
+    FrontEnd& m_toolkit;
     TimerModel* m_model;
     WindowEvents& m_events;
     QTimer m_delay;

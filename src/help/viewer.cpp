@@ -1,4 +1,4 @@
-#include "help/instform.h"
+#include "help/viewer.h"
 
 #include "core/center_form.h"
 #include "core/while_running.h"
@@ -29,34 +29,6 @@ Instform& OpenViewer(Keyboard& keyboard, std::optional<Instform>& viewer) {
 }
 
 }  // namespace
-
-Instform::Instform()
-    : FormModel("Instform"),
-      Text1(ControlKind::TextBox, "Text1",
-            {.Left = 240,
-             .Top = 240,
-             .Width = 7935,
-             .Height = 4335,
-             .MultiLine = true,
-             .Locked = true,
-             .VerticalScrollBar = true}),
-      Command1(ControlKind::CommandButton, "Command1",
-               {.Caption = "&Ok",
-                .Left = 3675,
-                .Top = 4665,
-                .Width = 1095,
-                .Height = 330,
-                .Default = true,
-                .Cancel = true}) {
-    SetCaption("Instructions");
-    Border = BorderStyle::FixedSingle;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    SetDesignGeometry(0, 0, 8445, 5415, 5415 - 405);
-    Declare(Text1);
-    Declare(Command1);
-}
 
 std::optional<std::string> ReadManual(Keyboard& keyboard) {
     const std::optional<std::string> path =

@@ -1,4 +1,4 @@
-#include "apps/form3p.h"
+#include "apps/launcher.h"
 
 #include <algorithm>
 
@@ -116,27 +116,6 @@ void ReturnToKeyboard(Keyboard& keyboard, Form3P& dialog) {
 }
 
 }  // namespace
-
-Form3P::Form3P()
-    : FormModel("Form3P"),
-      Dir1(ControlKind::DirListBox, "Dir1", {.Left = 60, .Top = 60, .Width = 1875, .Height = 1215}),
-      File1(ControlKind::FileListBox, "File1",
-            {.Left = 1995, .Top = 60, .Width = 1875, .Height = 1215}),
-      Command1(ControlKind::CommandButton, "Command1",
-               {.Caption = "OK", .Left = 3990, .Top = 60, .Width = 720, .Height = 375}),
-      Command2(ControlKind::CommandButton, "Command2",
-               {.Caption = "Cancel", .Left = 3990, .Top = 495, .Width = 720, .Height = 375}) {
-    SetCaption("Load Application");
-    Border = BorderStyle::FixedSingle;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    SetDesignGeometry(0, 0, 4800, 1800, 1800 - 405);
-    Declare(Dir1);
-    Declare(File1);
-    Declare(Command1);
-    Declare(Command2);
-}
 
 std::string ProgramPath(const std::string& folder, const std::string& name) {
     return EndsInSeparator(folder) ? folder + name : folder + "/" + name;

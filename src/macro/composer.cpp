@@ -1,4 +1,4 @@
-#include "macro/macro_form.h"
+#include "macro/composer.h"
 
 #include <string>
 
@@ -9,9 +9,6 @@
 
 namespace quovel {
 namespace {
-
-constexpr int kWatchMilliseconds = 200;
-constexpr FontModel kBold975{9.75f, true};
 
 void ConnectEvents(Keyboard& keyboard, std::optional<MacroForm>& composer) {
     MacroForm& form = *composer;
@@ -32,57 +29,6 @@ void Close(Keyboard& keyboard, std::optional<MacroForm>& composer) {
 }
 
 }  // namespace
-
-MacroForm::MacroForm()
-    : FormModel("MacroForm"),
-      Label1(ControlKind::Label, "Label1",
-             {.Caption = "Type desired macro on onscreen keyboard, then click on Send.",
-              .Left = 0,
-              .Top = 120,
-              .Width = 6735,
-              .Height = 255,
-              .Font = kBold975,
-              .Alignment = TextAlignment::Centre}),
-      Text1(ControlKind::TextBox, "Text1",
-            {.Left = 240, .Top = 480, .Width = 6255, .Height = 735, .MultiLine = true}),
-      Command1(ControlKind::CommandButton, "Command1",
-               {.Caption = "Send",
-                .Left = 240,
-                .Top = 1320,
-                .Width = 1815,
-                .Height = 495,
-                .Font = kBold975}),
-      Command3(ControlKind::CommandButton, "Command3",
-               {.Caption = "Clipboard",
-                .Left = 2520,
-                .Top = 1320,
-                .Width = 1815,
-                .Height = 495,
-                .Font = kBold975}),
-      Command2(ControlKind::CommandButton, "Command2",
-               {.Caption = "Cancel",
-                .Left = 4680,
-                .Top = 1320,
-                .Width = 1815,
-                .Height = 495,
-                .Font = kBold975,
-                .Cancel = true}),
-      Timer1("Timer1", kWatchMilliseconds, true) {
-    SetCaption("Macro");
-    Border = BorderStyle::Sizable;
-    ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    // The inner height assumes a caption and borders of 405 twips until a toolkit reports
-    // the real frame.
-    SetDesignGeometry(0, 0, 6750, 1980, 1980 - 405);
-    Declare(Label1);
-    Declare(Text1);
-    Declare(Command1);
-    Declare(Command3);
-    Declare(Command2);
-    Declare(Timer1);
-}
 
 void MacroFunc_Click(Keyboard& keyboard, std::optional<MacroForm>& composer) {
     ProgramState& state = keyboard.State;
