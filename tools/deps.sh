@@ -5,14 +5,17 @@
 # all that plus everything the test suite uses.
 set -euo pipefail
 
-build_packages=(cmake g++ qt6-base-dev libx11-dev libxtst-dev)
+# libpresage: word prediction (built in where it is found); libpresage-data holds its
+# English, Spanish and Italian databases.
+build_packages=(cmake g++ qt6-base-dev libx11-dev libxtst-dev libpresage-dev libpresage1v5
+    libpresage-data)
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
     xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
     wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi
-    appstream desktop-file-utils man-db xclip xdg-utils strace)
+    appstream desktop-file-utils man-db xclip xdg-utils strace presage)
 
 case "${1:-}" in
     build) wanted=("${build_packages[@]}") ;;

@@ -1,0 +1,100 @@
+"""Word prediction on the real keyboard: the row turned on from the menu, a word typed into
+an xterm by letters and finished by a suggestion, and nothing written while it learns
+nothing.
+"""
+
+import os
+import re
+import time
+
+from quovel_it import (BINARY, Target, click, data_dir, move_pointer_away, poll,
+                       quovel_environment, settings_dir, wait_managed, window_pid,
+                       windows_named)
+from test_typing import TypingTestCase
+
+CONF = "quovel.conf"
+
+
+class PredictionTest(TypingTestCase):
+    def setUp(self):
+        super().setUp()
+        self.target = Target(self, "Target")
+
+    def start_traced_keyboard(self, trace):
+        """The keyboard under strace, which records every file it opens for writing."""
+        argv = ["strace", "-f", "-qq", "-e", "trace=openat,creat,rename,renameat,renameat2,"
+                "unlink,unlinkat,mkdir,mkdirat", "-o", trace, BINARY]
+        env = dict(quovel_environment(), HOME=self.home)
+        self.quovel = self.processes.start(argv, "quovel", env=env)
+        window = poll("the keyboard window under strace",
+                      lambda: next(iter(windows_named("^Quovel$")), None), 20)
+        self.window = wait_managed(window, "the keyboard window")
+        self.pid = window_pid(self.window)
+
+    def suggestions(self):
+        """The words on the suggestion row: showing push buttons whose names are words."""
+        keys = self.keys(self.pid)
+        return {caption: node for caption, node in keys.items()
+                if len(caption) > 1 and re.fullmatch(r"[A-Za-z']+", caption)
+                and caption not in ("BkSp", "Enter", "Tab", "Esc", "Del")}
+
+    def wait_suggestion(self, word, timeout=10):
+        return poll(f"the suggestion {word!r}", lambda: self.suggestions().get(word), timeout,
+                    interval=0.1)
+
+    def test_a_word_by_letters_and_a_suggestion_into_xterm(self):
+        self.start_keyboard()
+        self.connect(self.target, " ")
+        self.choose(self.pid, "Options", "Word Prediction")
+        poll("word-prediction=on in quovel.conf",
+             lambda: "word-prediction=on" in open(os.path.join(settings_dir(), CONF)).read(),
+             10, interval=0.1)
+        self.type_keys(self.target, ["t"])
+        suggestion = self.wait_suggestion("the")
+        click(*suggestion.centre)
+        move_pointer_away()
+        self.target.wait_received(b" the ")
+        # After the space, the next word: its letters narrow the row again.
+        self.target.mark = len(self.target.received())
+        self.type_keys(self.target, ["o"])
+        click(*self.wait_suggestion("other").centre)
+        move_pointer_away()
+        self.target.wait_received(b" the other ")
+
+    def test_nothing_is_written_while_learning_is_off(self):
+        os.makedirs(settings_dir(), exist_ok=True)
+        with open(os.path.join(settings_dir(), CONF), "w") as conf:
+            conf.write("word-prediction=on\n")
+        trace = os.path.join(self.work, "strace.txt")
+        self.home = os.path.join(self.work, "home")
+        os.makedirs(self.home)
+        self.start_traced_keyboard(trace)
+        self.connect(self.target, " ")
+        self.type_keys(self.target, ["t"])
+        click(*self.wait_suggestion("the").centre)
+        move_pointer_away()
+        self.target.wait_received(b" the ")
+        self.target.mark = len(self.target.received())
+        self.type_keys(self.target, ["c", "a", "t", " "])
+        time.sleep(0.5)
+        written = set()
+        for line in open(trace, encoding="utf-8", errors="replace"):
+            if "ENOENT" in line or "= -1" in line:
+                continue
+            match = re.search(r'"([^"]+)"', line)
+            if not match:
+                continue
+            path = match.group(1)
+            call = line.split()[1]
+            if call.startswith("mkdir"):
+                continue  # the folders start-up makes, empty
+            writes = re.search(r"O_WRONLY|O_RDWR|O_CREAT", line) or not call.startswith("openat")
+            if writes and not path.startswith(("/dev/", "/proc/")) and path != trace:
+                written.add(path)
+        # The settings and the single-instance lock, nothing else.
+        allowed = (os.path.join(settings_dir(), ""),
+                   os.path.join(os.environ["XDG_RUNTIME_DIR"], "quovel.lock"))
+        others = sorted(p for p in written if not p.startswith(allowed))
+        self.assertEqual(others, [], "files written beside the settings while learning is off")
+        self.assertFalse(os.path.exists(os.path.join(self.home, ".presage")))
+        self.assertFalse(os.path.exists(os.path.join(data_dir(), "learned-words.db")))
