@@ -37,6 +37,8 @@ void WireQuovelM(Program& program) {
     m.Text1.OnClick = WhileRunning(p, [&p] { Text1_Click(p); });
     m.KeyButton.SpokenName = SpokenKeyName;
     m.SuggestionKey.OnClick = WhileRunning(p, [&p](int index) { SuggestionClicked(p, index); });
+    m.SuggestionKey.OnMouseMove = WhileRunning(
+        p, [&p](int index, float x, float y) { SuggestionKey_MouseMove(p, index, x, y); });
     m.SuggestionKey.OnMouseDown =
         WhileRunning(p, [&p](int, MouseButton, float, float) { KeyButton_MouseDown(p); });
     m.Text1.OnGotFocus = WhileRunning(p, [&p] { Text1_GotFocus(p); });

@@ -108,4 +108,12 @@ QuovelM::QuovelM()
                     &mnuResend, &MacroFunc, &HelpTop});
 }
 
+Control* QuovelM::KeyNumbered(int number) {
+    if (IsSuggestionNumber(number)) {
+        const int suggestion = SuggestionOf(number);
+        return SuggestionKey.Exists(suggestion) ? &SuggestionKey[suggestion] : nullptr;
+    }
+    return number >= 0 && KeyButton.Exists(number) ? &KeyButton[number] : nullptr;
+}
+
 }  // namespace quovel

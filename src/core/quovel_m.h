@@ -18,6 +18,19 @@ class QuovelM : public FormModel {
     // Prediction is on; hidden otherwise.
     ControlArray SuggestionKey;
     static constexpr int kSuggestionKeys = 5;
+    // Hover, scanning and activation name every key by one number: a KeyButton index (0
+    // and up), or suggestion key i as kFirstSuggestionNumber + i; -1 names no key.
+    static constexpr int kFirstSuggestionNumber = -100;
+    static constexpr int SuggestionNumber(int suggestion) {
+        return kFirstSuggestionNumber + suggestion;
+    }
+    static constexpr bool IsSuggestionNumber(int number) {
+        return number >= kFirstSuggestionNumber &&
+               number < kFirstSuggestionNumber + kSuggestionKeys;
+    }
+    static constexpr int SuggestionOf(int number) { return number - kFirstSuggestionNumber; }
+    // The key of this number; null when there is none.
+    Control* KeyNumbered(int number);
     Control Text1;  // the scanning highlight
     TimerModel Timer1, Timer2, Timer3;
 

@@ -56,13 +56,15 @@ void ReportUndelivered(Keyboard& keyboard, const std::string& title, const std::
 
 }  // namespace
 
-std::optional<std::string> ActivatedCaption(Keyboard& keyboard, int index, SelectionBy by) {
+std::optional<int> ActivatedKey(Keyboard& keyboard, int index, SelectionBy by) {
     ProgramState& state = keyboard.State;
     QuovelM& main = keyboard.Main;
 
     if (state.DesignOn != kFalse) {
-        // The open designer takes the key; nothing is typed.
-        if (keyboard.SelectDesignKey) keyboard.SelectDesignKey(index);
+        // The open designer takes the key; nothing is typed. The suggestion row is no
+        // key of the keyboard being designed.
+        if (keyboard.SelectDesignKey && !QuovelM::IsSuggestionNumber(index))
+            keyboard.SelectDesignKey(index);
         return std::nullopt;
     }
 
@@ -80,41 +82,44 @@ std::optional<std::string> ActivatedCaption(Keyboard& keyboard, int index, Selec
         key = *scanned;
     }
 
-    if (!main.KeyButton.Exists(key)) return std::nullopt;
-    return main.KeyButton[key].Caption();
+    if (main.KeyNumbered(key) == nullptr) return std::nullopt;
+    return key;
+}
+
+std::optional<std::string> ActivatedCaption(Keyboard& keyboard, int index, SelectionBy by) {
+    const std::optional<int> key = ActivatedKey(keyboard, index, by);
+    if (!key || QuovelM::IsSuggestionNumber(*key)) return std::nullopt;
+    return keyboard.Main.KeyButton[*key].Caption();
+}
+
+std::optional<std::string> ActivatedKeyString(Keyboard& keyboard, int index, SelectionBy by) {
+    const std::optional<int> key = ActivatedKey(keyboard, index, by);
+    if (!key) return std::nullopt;
+    if (QuovelM::IsSuggestionNumber(*key)) {
+        std::string keys = TakeSuggestionKeys(keyboard, QuovelM::SuggestionOf(*key));
+        if (keys.empty()) return std::nullopt;
+        return keys;
+    }
+    return MakeKeyString(keyboard, keyboard.Main.KeyButton[*key].Caption());
 }
 
 void ButtonClicked(Keyboard& keyboard, int index) {
-    const std::optional<std::string> caption =
-        ActivatedCaption(keyboard, index, SelectionBy::Click);
-    if (!caption) return;
+    const std::optional<std::string> keys = ActivatedKeyString(keyboard, index, SelectionBy::Click);
+    if (!keys) return;
     const TimerOff trackingPaused(keyboard.Main.Timer3);
-    const std::string keys = MakeKeyString(keyboard, *caption);
-    if (SendToTarget(keyboard, keys)) NoteTypedKeys(keyboard, keys);
+    if (SendToTarget(keyboard, *keys)) NoteTypedKeys(keyboard, *keys);
 }
 
 void SuggestionClicked(Keyboard& keyboard, int index) {
-    const ProgramState& state = keyboard.State;
-    if (state.DesignOn != kFalse) return;
-    // While scanning a click anywhere selects what the highlight is on.
-    if (state.ScanOn != kFalse) {
-        ButtonClicked(keyboard, 0);
-        return;
-    }
-    if (!CheckConnected(keyboard, GetTargetTitle(keyboard))) return;
-    TypeSuggestion(keyboard, index, Delivery::Key);
+    ButtonClicked(keyboard, QuovelM::SuggestionNumber(index));
 }
 
-bool TypeSuggestion(Keyboard& keyboard, int index, Delivery) {
+std::string TakeSuggestionKeys(Keyboard& keyboard, int index) {
     const bool shiftArmed = keyboard.State.ShiftOn != kFalse;
-    const std::string keys = ChosenSuggestionKeys(keyboard, index, shiftArmed);
-    if (keys.empty()) return false;
-    // Shift is used up as by a key; Ctrl and Alt stay armed for the next key.
-    if (shiftArmed) ToggleShift(keyboard);
-    const TimerOff trackingPaused(keyboard.Main.Timer3);
-    if (!SendToTarget(keyboard, keys)) return false;
-    NoteTypedKeys(keyboard, keys);
-    return true;
+    std::string keys = ChosenSuggestionKeys(keyboard, index, shiftArmed);
+    // Shift is used up as by a key; Ctrl and Alt do not apply and stay armed.
+    if (!keys.empty() && shiftArmed) ToggleShift(keyboard);
+    return keys;
 }
 
 std::string MakeKeyString(Keyboard& keyboard, std::string_view caption) {
