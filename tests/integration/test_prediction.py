@@ -7,12 +7,26 @@ import os
 import re
 import time
 
-from quovel_it import (BINARY, Target, click, data_dir, move_pointer_away, poll,
-                       quovel_environment, settings_dir, wait_managed, window_pid,
-                       windows_named)
+from quovel_it import (BINARY, Target, click, client_geometry, data_dir, move_pointer,
+                       move_pointer_away, poll, quovel_environment, settings_dir,
+                       settings_path, settings_text, wait_managed, window_pid, windows_named,
+                       write_bytes)
 from test_typing import TypingTestCase
 
 CONF = "quovel.conf"
+DWELL_MS = 600
+
+
+def classic_settings(scan="0", scan_interval="0", keyboard="0", hover="0"):
+    """A settings file: the keyboard near the screen's bottom, 20000 twips wide."""
+    return settings_text([scan, "-1", scan_interval, "600", "9000", "1800", "20000", keyboard,
+                          "0", hover, "0", "1", "0", "0", "0", "0"])
+
+
+def prediction_on():
+    os.makedirs(settings_dir(), exist_ok=True)
+    with open(os.path.join(settings_dir(), CONF), "w") as conf:
+        conf.write("word-prediction=on\n")
 
 
 class PredictionTest(TypingTestCase):
@@ -61,10 +75,53 @@ class PredictionTest(TypingTestCase):
         move_pointer_away()
         self.target.wait_received(b" the other ")
 
+    def ordered_suggestions(self):
+        """The words of the row, left to right, once it shows some."""
+        def shown():
+            row = self.suggestions()
+            return sorted(row, key=lambda word: row[word].centre[0]) if len(row) >= 2 else None
+        return poll("words on the suggestion row", shown, 15, interval=0.1)
+
+    def test_a_suggestion_by_resting_the_pointer_on_it(self):
+        write_bytes(settings_path(), classic_settings(hover=str(DWELL_MS)))
+        prediction_on()
+        self.start_keyboard()
+        self.follow(self.target)
+        move_pointer(*self.wait_keys(self.pid, ["t"])["t"].centre)
+        self.target.wait_received(b"t")
+        move_pointer(*self.wait_suggestion("the").centre)
+        self.target.wait_received(b"the ")
+        # Resting on, nothing more is typed.
+        time.sleep(3 * DWELL_MS / 1000)
+        self.assertEqual(self.target.received(), b"the ")
+
+    def test_a_suggestion_by_scanning_the_row_first(self):
+        write_bytes(settings_path(), classic_settings(scan="-1", scan_interval="700",
+                                                      keyboard="1"))
+        prediction_on()
+        self.start_keyboard()
+        self.follow(self.target)
+        words = self.ordered_suggestions()
+        highlight = lambda: next((n for n in self.nodes(self.pid)
+                                  if n.role == "text" and n.showing and not n.in_box), None)
+
+        def when_highlighted(caption):
+            poll(f"the highlight on {caption!r}", lambda: (lambda h: h is not None and
+                 h.accessible.queryText().getText(0, -1) == caption)(highlight()), 30,
+                 interval=0.02)
+
+        def click_background():
+            x, y, w, h = client_geometry(self.window)
+            click(x + w - 3, y + h - 8)
+            move_pointer_away()
+        when_highlighted(words[0])  # the suggestion row, the first of the cycle
+        click_background()
+        when_highlighted(words[1])
+        click_background()
+        self.target.wait_received(words[1].encode() + b" ")
+
     def test_nothing_is_written_while_learning_is_off(self):
-        os.makedirs(settings_dir(), exist_ok=True)
-        with open(os.path.join(settings_dir(), CONF), "w") as conf:
-            conf.write("word-prediction=on\n")
+        prediction_on()
         trace = os.path.join(self.work, "strace.txt")
         self.home = os.path.join(self.work, "home")
         os.makedirs(self.home)
