@@ -90,11 +90,21 @@ void TakeBackCharacter(std::string& text) {
     }
 }
 
-void KeepContextShort(std::string& past) {
+void KeepContextShort(PredictionState& prediction) {
+    std::string& past = prediction.Past;
     if (past.size() <= kLongestContext) return;
     std::size_t cut = past.size() - kLongestContext;
     while (cut < past.size() && (static_cast<unsigned char>(past[cut]) & 0xC0) == 0x80) ++cut;
     past.erase(0, cut);
+    prediction.Learned = prediction.Learned > cut ? prediction.Learned - cut : 0;
+}
+
+// The text typed since the last that was learned, when it holds a word.
+void TakeUnlearned(PredictionState& prediction, std::vector<std::string>& finished) {
+    const std::size_t from = std::min(prediction.Learned, prediction.Past.size());
+    const std::string text = prediction.Past.substr(from);
+    prediction.Learned = prediction.Past.size();
+    if (std::any_of(text.begin(), text.end(), IsWordByte)) finished.push_back(text);
 }
 
 bool BreaksContext(NamedKey key) {
@@ -180,17 +190,25 @@ std::string CompletionKeys(std::string_view typed, std::string_view chosen, bool
     return keys;
 }
 
+void StartContext(PredictionState& prediction, bool sentenceBoundary,
+                  std::vector<std::string>& finished) {
+    TakeUnlearned(prediction, finished);
+    StartContext(prediction, sentenceBoundary);
+}
+
 void StartContext(PredictionState& prediction, bool sentenceBoundary) {
     prediction.Past.clear();
+    prediction.Learned = 0;
     prediction.BeganSentence = sentenceBoundary;
     prediction.Offered.clear();
 }
 
-void ApplyStrokes(PredictionState& prediction, const std::vector<KeyStroke>& strokes) {
+void ApplyStrokes(PredictionState& prediction, const std::vector<KeyStroke>& strokes,
+                  std::vector<std::string>& finished) {
     for (const KeyStroke& stroke : strokes) {
         const std::string wordBefore(WordBeingTyped(prediction.Past));
         if (stroke.Held.Ctrl || stroke.Held.Alt) {
-            StartContext(prediction, false);
+            StartContext(prediction, false, finished);
             continue;
         }
         if (const auto* character = std::get_if<char32_t>(&stroke.Key)) {
@@ -198,20 +216,24 @@ void ApplyStrokes(PredictionState& prediction, const std::vector<KeyStroke>& str
             if (stroke.Held.Shift && c < 0x80 && IsLower(static_cast<char>(c)))
                 c = static_cast<char32_t>(Upper(static_cast<char>(c)));
             AppendUtf8(prediction.Past, c);
+            // A sentence ended: what it said is learned as one piece.
+            if (c < 0x80 && IsSentenceEnd(static_cast<char>(c)))
+                TakeUnlearned(prediction, finished);
         } else {
             const NamedKey key = std::get<NamedKey>(stroke.Key);
             if (key == NamedKey::Enter || key == NamedKey::Tab) {
-                StartContext(prediction, true);
+                StartContext(prediction, true, finished);
                 continue;
             }
             if (BreaksContext(key)) {
-                StartContext(prediction, false);
+                StartContext(prediction, false, finished);
                 continue;
             }
             if (key == NamedKey::Backspace) {
                 // Back past the start of what was typed the text is not known.
                 if (prediction.Past.empty()) prediction.BeganSentence = false;
                 TakeBackCharacter(prediction.Past);
+                prediction.Learned = std::min(prediction.Learned, prediction.Past.size());
                 prediction.Offered.clear();
             }
             // Delete, Insert and the function keys leave the text before the caret.
@@ -222,7 +244,7 @@ void ApplyStrokes(PredictionState& prediction, const std::vector<KeyStroke>& str
         if (wordAfter.empty() || wordAfter.substr(0, wordBefore.size()) != wordBefore)
             prediction.Offered.clear();
     }
-    KeepContextShort(prediction.Past);
+    KeepContextShort(prediction);
 }
 
 }  // namespace quovel

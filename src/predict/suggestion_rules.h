@@ -44,10 +44,15 @@ std::string CompletionKeys(std::string_view typed, std::string_view chosen, bool
 
 // The context after these strokes were typed: characters add to it, Backspace takes one
 // back, Enter and Tab start a new sentence, a cursor key, Esc or a key with Ctrl or Alt
-// starts a context of unknown place.
-void ApplyStrokes(PredictionState& prediction, const std::vector<KeyStroke>& strokes);
+// starts a context of unknown place. The text that ended (a sentence, or a context that
+// was left) and not yet given to learning is added to finished.
+void ApplyStrokes(PredictionState& prediction, const std::vector<KeyStroke>& strokes,
+                  std::vector<std::string>& finished);
 
-// A new context: a sentence boundary or a place in the text that is not known.
+// A new context: a sentence boundary or a place in the text that is not known. The text
+// of the context left and not yet learned is added to finished.
+void StartContext(PredictionState& prediction, bool sentenceBoundary,
+                  std::vector<std::string>& finished);
 void StartContext(PredictionState& prediction, bool sentenceBoundary);
 
 }  // namespace quovel

@@ -178,15 +178,19 @@ void mnuForgetLearned_Click(Keyboard& keyboard) {
 void NoteTypedKeys(Keyboard& keyboard, std::string_view keys) {
     PredictionState& prediction = keyboard.Prediction;
     if (!prediction.Source) return;
+    std::vector<std::string> finished;
     if (prediction.Target != keyboard.State.TargetWnd) {
-        StartContext(prediction, true);
+        StartContext(prediction, true, finished);
         prediction.Target = keyboard.State.TargetWnd;
     }
     const ParsedKeyString parsed = ParseKeyString(keys);
     if (!parsed.Ok || keyboard.State.ResendOn != kFalse)
-        StartContext(prediction, false);
+        StartContext(prediction, false, finished);
     else
-        ApplyStrokes(prediction, parsed.Strokes);
+        ApplyStrokes(prediction, parsed.Strokes, finished);
+    // Learning only when asked; nothing is handed on otherwise.
+    if (keyboard.Extras.LearnFromTyping)
+        for (std::string& text : finished) prediction.Source->Learn(std::move(text));
     AskForSuggestions(keyboard);
 }
 

@@ -89,7 +89,8 @@ TEST(SuggestionRules, KeysBuildTheContextAndCursorKeysBreakIt) {
     };
     for (const Case& c : cases) {
         PredictionState prediction;
-        ApplyStrokes(prediction, ParseKeyString(c.keys).Strokes);
+        std::vector<std::string> finished;
+        ApplyStrokes(prediction, ParseKeyString(c.keys).Strokes, finished);
         EXPECT_EQ(prediction.Past, c.wantPast) << c.keys;
         EXPECT_EQ(prediction.BeganSentence, c.wantBegan) << c.keys;
     }
@@ -233,6 +234,33 @@ TEST_F(SuggestionRowTest, TheEngineGetsTheLanguageAndNoLearningUnlessAsked) {
     program.Main.mnuLearnFromTyping.OnClick();
     EXPECT_TRUE(settingsUsed.Learn);
     EXPECT_EQ(settingsUsed.LearnedFile, program.State.AppDir + kLearnedWordsFileName);
+}
+
+TEST_F(SuggestionRowTest, OnlyLearningHandsTheEngineWhatWasTyped) {
+    TurnOn();
+    for (const char* caption : {"H", "i", ".", " ", "o", "k", "Enter"}) Type(caption);
+    EXPECT_TRUE(engine.Learned.empty()) << "learning is off";
+
+    program.Main.mnuLearnFromTyping.OnClick();
+    EXPECT_NE(fake.Files.Files.at("/windows/quovel.conf").find("learn-from-typing=on"),
+              std::string::npos);
+    for (const char* caption : {"H", "i", ".", " ", "o", "k", "BkSp", "BkSp", "n", "o", "Enter"})
+        Type(caption);
+    // A sentence once it ends, the rest when its context ends, each piece once.
+    EXPECT_EQ(engine.Learned, (std::vector<std::string>{"Hi.", " no"}));
+}
+
+TEST_F(SuggestionRowTest, ForgettingAsksFirstAndDeletesTheLearnedWords) {
+    const std::string learned = program.State.AppDir + kLearnedWordsFileName;
+    fake.Files.Files[learned] = "n-grams";
+    fake.Forms.Answers.push_back(MsgAnswer::No);
+    program.Main.mnuForgetLearned.OnClick();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(fake.Files.Files.contains(learned)) << "No keeps them";
+    fake.Forms.Answers.push_back(MsgAnswer::Yes);
+    program.Main.mnuForgetLearned.OnClick();
+    EXPECT_FALSE(fake.Files.Files.contains(learned));
 }
 
 TEST_F(SuggestionRowTest, WithoutAnEngineTheOptionSaysSoAndStaysOff) {
