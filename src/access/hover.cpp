@@ -101,10 +101,11 @@ void Timer1_Tick(Keyboard& keyboard) {
 }
 
 void ButtonHovered(Keyboard& keyboard, int index) {
-    const std::optional<std::string> keys = ActivatedKeyString(keyboard, index, SelectionBy::Hover);
-    if (!keys) return;
+    const std::optional<ActivatedKeys> typed =
+        ActivatedKeyString(keyboard, index, SelectionBy::Hover);
+    if (!typed) return;
     const TimerOff trackingPaused(keyboard.Main.Timer3);
-    if (SendHoveredKey(keyboard, *keys)) NoteTypedKeys(keyboard, *keys);
+    if (SendHoveredKey(keyboard, typed->Keys)) NoteDelivered(keyboard, *typed);
 }
 
 void FollowDwellInterval(Keyboard& keyboard) {

@@ -19,6 +19,8 @@ struct PredictionState {
     // Whether Past began at a sentence boundary: the start, Enter or Tab.
     bool BeganSentence = true;
     WindowHandle Target = 0;
+    // The last keys typed were a chosen suggestion, ending in its own space.
+    bool AfterSuggestion = false;
     // How much of Past learning has been given already (Learn From Typing).
     std::size_t Learned = 0;
     // The number of the newest question; an answer to an older one is dropped.

@@ -92,22 +92,31 @@ std::optional<std::string> ActivatedCaption(Keyboard& keyboard, int index, Selec
     return keyboard.Main.KeyButton[*key].Caption();
 }
 
-std::optional<std::string> ActivatedKeyString(Keyboard& keyboard, int index, SelectionBy by) {
+std::optional<ActivatedKeys> ActivatedKeyString(Keyboard& keyboard, int index, SelectionBy by) {
     const std::optional<int> key = ActivatedKey(keyboard, index, by);
     if (!key) return std::nullopt;
     if (QuovelM::IsSuggestionNumber(*key)) {
         std::string keys = TakeSuggestionKeys(keyboard, QuovelM::SuggestionOf(*key));
         if (keys.empty()) return std::nullopt;
-        return keys;
+        return ActivatedKeys{std::move(keys), true};
     }
-    return MakeKeyString(keyboard, keyboard.Main.KeyButton[*key].Caption());
+    const std::string keys = MakeKeyString(keyboard, keyboard.Main.KeyButton[*key].Caption());
+    return ActivatedKeys{PunctuationAfterSuggestion(keyboard, keys), false};
+}
+
+void NoteDelivered(Keyboard& keyboard, const ActivatedKeys& typed) {
+    if (typed.Suggestion)
+        NoteChosenSuggestion(keyboard, typed.Keys);
+    else
+        NoteTypedKeys(keyboard, typed.Keys);
 }
 
 void ButtonClicked(Keyboard& keyboard, int index) {
-    const std::optional<std::string> keys = ActivatedKeyString(keyboard, index, SelectionBy::Click);
-    if (!keys) return;
+    const std::optional<ActivatedKeys> typed =
+        ActivatedKeyString(keyboard, index, SelectionBy::Click);
+    if (!typed) return;
     const TimerOff trackingPaused(keyboard.Main.Timer3);
-    if (SendToTarget(keyboard, *keys)) NoteTypedKeys(keyboard, *keys);
+    if (SendToTarget(keyboard, typed->Keys)) NoteDelivered(keyboard, *typed);
 }
 
 void SuggestionClicked(Keyboard& keyboard, int index) {

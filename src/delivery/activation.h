@@ -22,7 +22,13 @@ void SuggestionClicked(Keyboard& keyboard, int index);
 std::optional<int> ActivatedKey(Keyboard& keyboard, int index, SelectionBy by);
 // The key string of that activation: the key's caption with the modifiers, or the rest of
 // a suggestion's word; nothing when nothing is to be typed.
-std::optional<std::string> ActivatedKeyString(Keyboard& keyboard, int index, SelectionBy by);
+struct ActivatedKeys {
+    std::string Keys;
+    bool Suggestion = false;  // the rest of a suggestion's word
+};
+std::optional<ActivatedKeys> ActivatedKeyString(Keyboard& keyboard, int index, SelectionBy by);
+// What was typed goes into the suggestion row's context.
+void NoteDelivered(Keyboard& keyboard, const ActivatedKeys& typed);
 // What an activation of key index (a click or a hover) types: the caption of the key it
 // selects, or nothing when the designer took the key, no application is connected, a
 // scanning row was chosen or the selected key is gone.

@@ -15,7 +15,7 @@
 namespace quovel {
 
 // The longest context handed to the engine, in bytes; an older start is dropped.
-inline constexpr std::size_t kLongestContext = 600;
+inline constexpr std::size_t kLongestContext = 1000;
 
 // The letters of the word at the end of past (empty right after a space or punctuation).
 std::string_view WordBeingTyped(std::string_view past);

@@ -175,9 +175,20 @@ void mnuForgetLearned_Click(Keyboard& keyboard) {
     }
 }
 
+std::string PunctuationAfterSuggestion(const Keyboard& keyboard, const std::string& keys) {
+    const PredictionState& prediction = keyboard.Prediction;
+    if (!prediction.Source || !prediction.AfterSuggestion ||
+        prediction.Target != keyboard.State.TargetWnd || keyboard.State.ResendOn != kFalse)
+        return keys;
+    if (keys.size() != 1 || std::string_view(".,;:!?").find(keys[0]) == std::string_view::npos)
+        return keys;
+    return "{BACKSPACE}" + keys + " ";
+}
+
 void NoteTypedKeys(Keyboard& keyboard, std::string_view keys) {
     PredictionState& prediction = keyboard.Prediction;
     if (!prediction.Source) return;
+    prediction.AfterSuggestion = false;
     std::vector<std::string> finished;
     if (prediction.Target != keyboard.State.TargetWnd) {
         StartContext(prediction, true, finished);
@@ -217,6 +228,11 @@ void ShowSuggestions(Keyboard& keyboard, unsigned question, const std::vector<st
         });
         prediction.Offered.push_back(std::move(lower));
     }
+}
+
+void NoteChosenSuggestion(Keyboard& keyboard, std::string_view keys) {
+    NoteTypedKeys(keyboard, keys);
+    keyboard.Prediction.AfterSuggestion = keyboard.Prediction.Source != nullptr;
 }
 
 std::string ChosenSuggestionKeys(Keyboard& keyboard, int index, bool shiftArmed) {

@@ -32,8 +32,15 @@ std::string PredictionLanguage(const Keyboard& keyboard);
 // Keys were typed into the target (keys: the key string sent); the context moves on and
 // the engine is asked for the row. Nothing while Word Prediction is off.
 void NoteTypedKeys(Keyboard& keyboard, std::string_view keys);
+// The key string a key types while Word Prediction is on: a punctuation mark (. , ; : ! ?)
+// right after a chosen suggestion goes before the suggestion's space, not after it
+// ("word" + "," gives "word, "). Any other key string as it is.
+std::string PunctuationAfterSuggestion(const Keyboard& keyboard, const std::string& keys);
 // The engine's answer to question: the row shows it, unless a newer question was asked.
 void ShowSuggestions(Keyboard& keyboard, unsigned question, const std::vector<std::string>& words);
+// A chosen suggestion's keys were typed into the target: as NoteTypedKeys, and a
+// punctuation mark typed next goes before its space.
+void NoteChosenSuggestion(Keyboard& keyboard, std::string_view keys);
 // The key string that types the rest of suggestion index's word and a space (an armed
 // Shift capitalising it); empty when the key holds no word for the word being typed.
 std::string ChosenSuggestionKeys(Keyboard& keyboard, int index, bool shiftArmed);

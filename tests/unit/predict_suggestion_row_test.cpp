@@ -177,6 +177,20 @@ TEST_F(SuggestionRowTest, ChoosingCompletesTheWordInTheUsersCase) {
     EXPECT_EQ(Row(), (std::vector<std::string>{"the", "that", "this", "then", "there"}));
 }
 
+TEST_F(SuggestionRowTest, APunctuationMarkAfterASuggestionGoesBeforeItsSpace) {
+    TurnOn();
+    Choose(0);
+    Type(",");
+    Type(",");  // only right after the suggestion
+    Type(" ");
+    Choose(0);
+    Type("a");
+    Type(".");
+    EXPECT_EQ(Sent(),
+              (std::vector<std::string>{"The ", "{BACKSPACE}, ", ",", " ", "the ", "a", "."}));
+    EXPECT_EQ(program.Prediction.Past, "The, , the a.");
+}
+
 TEST_F(SuggestionRowTest, WordsPassedOverAreNotOfferedAgainForTheSameWord) {
     TurnOn();
     Type("h");

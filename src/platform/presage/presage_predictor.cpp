@@ -160,7 +160,7 @@ std::string PresageConfiguration(const PredictorSettings& settings, const std::s
         "  </QuovelNgramPredictor>\n"
         "  <QuovelRecencyPredictor>\n"
         "   <PREDICTOR>RecencyPredictor</PREDICTOR><LOGGER>ERROR</LOGGER>\n"
-        "   <LAMBDA>1</LAMBDA><N_0>1</N_0><CUTOFF_THRESHOLD>20</CUTOFF_THRESHOLD>\n"
+        "   <LAMBDA>1</LAMBDA><N_0>1</N_0><CUTOFF_THRESHOLD>100</CUTOFF_THRESHOLD>\n"
         "  </QuovelRecencyPredictor>\n";
     if (settings.Learn)
         xml +=
