@@ -45,7 +45,7 @@ class TimedSource final : public quovel::SuggestionSource {
         std::vector<std::string> words = m_engine->Predict(pastText, count);
         const auto end = std::chrono::steady_clock::now();
         m_milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        m_answer(question, std::move(words));
+        m_answer(question, std::move(words), std::nullopt);
     }
     void Learn(std::string text) override { m_engine->Learn(text); }
 

@@ -19,6 +19,8 @@ struct PredictionState {
     // Whether Past began at a sentence boundary: the start, Enter or Tab.
     bool BeganSentence = true;
     WindowHandle Target = 0;
+    // The target's focused field is a password field: no suggestion, nothing learned.
+    bool InPassword = false;
     // The last keys typed were a chosen suggestion, ending in its own space.
     bool AfterSuggestion = false;
     // How much of Past learning has been given already (Learn From Typing).

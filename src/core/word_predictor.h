@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,21 @@ class WordPredictor {
     virtual std::vector<std::string> Predict(std::string_view pastText, int count) = 0;
     // Adds text the user typed to what the engine has learned (only when learning is on).
     virtual void Learn(std::string_view text) = 0;
+};
+
+// The text of the focused text field of the application in front, as an assistive tool
+// reads it; a password field gives no text.
+struct TargetText {
+    std::string BeforeCaret;
+    bool Password = false;
+};
+
+// Reads that field (over the accessibility bus on Linux). Used from the engine's thread
+// only; nothing when the focused object exposes no text.
+class TargetTextReader {
+  public:
+    virtual ~TargetTextReader() = default;
+    virtual std::optional<TargetText> ReadFocusedText() = 0;
 };
 
 // How an engine is set up: the language of its database and whether it learns.
@@ -42,8 +58,10 @@ class SuggestionSource {
     virtual void Learn(std::string text) = 0;
 };
 
-// Runs on the user-interface thread with the words for question.
-using SuggestionAnswer = std::function<void(unsigned question, std::vector<std::string> words)>;
+// Runs on the user-interface thread with the words for question; with the field's text
+// when the words were made from what the target itself holds before its caret.
+using SuggestionAnswer = std::function<void(unsigned question, std::vector<std::string> words,
+                                            std::optional<TargetText> read)>;
 
 // Makes the source for these settings; the engine opens its database on the source's own
 // thread, so that this returns at once. Null when prediction is not built in.

@@ -190,6 +190,14 @@ std::string CompletionKeys(std::string_view typed, std::string_view chosen, bool
     return keys;
 }
 
+void TakeFieldText(PredictionState& prediction, std::string beforeCaret) {
+    prediction.Past = std::move(beforeCaret);
+    KeepContextShort(prediction);
+    prediction.BeganSentence = true;  // the field's own start
+    prediction.Learned = prediction.Past.size();
+    prediction.Offered.clear();
+}
+
 void StartContext(PredictionState& prediction, bool sentenceBoundary,
                   std::vector<std::string>& finished) {
     TakeUnlearned(prediction, finished);

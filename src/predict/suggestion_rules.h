@@ -49,6 +49,10 @@ std::string CompletionKeys(std::string_view typed, std::string_view chosen, bool
 void ApplyStrokes(PredictionState& prediction, const std::vector<KeyStroke>& strokes,
                   std::vector<std::string>& finished);
 
+// The context is what the target's field holds before its caret (read from the field):
+// none of it is the user's typing to learn from.
+void TakeFieldText(PredictionState& prediction, std::string beforeCaret);
+
 // A new context: a sentence boundary or a place in the text that is not known. The text
 // of the context left and not yet learned is added to finished.
 void StartContext(PredictionState& prediction, bool sentenceBoundary,

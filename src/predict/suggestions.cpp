@@ -83,8 +83,9 @@ bool StartEngine(Keyboard& keyboard) {
     settings.Learn = keyboard.Extras.LearnFromTyping;
     settings.LearnedFile = keyboard.State.AppDir + kLearnedWordsFileName;
     prediction.Source = prediction.MakeSource(
-        settings, [&keyboard](unsigned question, std::vector<std::string> words) {
-            ShowSuggestions(keyboard, question, words);
+        settings, [&keyboard](unsigned question, std::vector<std::string> words,
+                              std::optional<TargetText> read) {
+            ShowSuggestions(keyboard, question, words, read);
         });
     if (!prediction.Source) return false;
     StartContext(prediction, true);
@@ -200,14 +201,23 @@ void NoteTypedKeys(Keyboard& keyboard, std::string_view keys) {
     else
         ApplyStrokes(prediction, parsed.Strokes, finished);
     // Learning only when asked; nothing is handed on otherwise.
-    if (keyboard.Extras.LearnFromTyping)
+    if (keyboard.Extras.LearnFromTyping && !prediction.InPassword)
         for (std::string& text : finished) prediction.Source->Learn(std::move(text));
     AskForSuggestions(keyboard);
 }
 
-void ShowSuggestions(Keyboard& keyboard, unsigned question, const std::vector<std::string>& words) {
+void ShowSuggestions(Keyboard& keyboard, unsigned question, const std::vector<std::string>& words,
+                     const std::optional<TargetText>& read) {
     PredictionState& prediction = keyboard.Prediction;
     if (question != prediction.Question || !keyboard.State.SuggestionRowOn) return;
+    if (read) {
+        prediction.InPassword = read->Password;
+        if (read->Password) {
+            ClearRow(keyboard.Main);
+            return;
+        }
+        TakeFieldText(prediction, read->BeforeCaret);
+    }
     const std::string_view typed = WordBeingTyped(prediction.Past);
     const std::vector<std::string> row =
         RowWords(words, typed, BeginsSentence(prediction.Past, prediction.BeganSentence),

@@ -37,7 +37,10 @@ void NoteTypedKeys(Keyboard& keyboard, std::string_view keys);
 // ("word" + "," gives "word, "). Any other key string as it is.
 std::string PunctuationAfterSuggestion(const Keyboard& keyboard, const std::string& keys);
 // The engine's answer to question: the row shows it, unless a newer question was asked.
-void ShowSuggestions(Keyboard& keyboard, unsigned question, const std::vector<std::string>& words);
+// With the field's text read, that text becomes the context (a password field shows no
+// suggestions and learns nothing).
+void ShowSuggestions(Keyboard& keyboard, unsigned question, const std::vector<std::string>& words,
+                     const std::optional<TargetText>& read = std::nullopt);
 // A chosen suggestion's keys were typed into the target: as NoteTypedKeys, and a
 // punctuation mark typed next goes before its space.
 void NoteChosenSuggestion(Keyboard& keyboard, std::string_view keys);

@@ -1,5 +1,6 @@
 #include "predict/threaded_source.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -25,8 +26,44 @@ struct ThreadedSource::Shared {
 
 namespace {
 
+// The application may not have taken in the last key yet: a reading that does not end
+// in what was typed is taken again after this pause before it counts as a caret moved.
+constexpr auto kSecondReading = std::chrono::milliseconds(25);
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// What the field holds, when it is not what the keys typed.
+std::optional<TargetText> ReadDifferentContext(
+    TargetTextReader& reader, const std::string& typed,
+    const std::shared_ptr<ThreadedSource::Shared>& shared) {
+    for (int reading = 0; reading < 2; ++reading) {
+        std::optional<TargetText> read;
+        try {
+            read = reader.ReadFocusedText();
+        } catch (...) {
+            return std::nullopt;
+        }
+        if (!read) return std::nullopt;
+        if (read->Password) return read;
+        // A context just begun (a cursor key, another field) knows nothing: the field
+        // tells at once.
+        if (typed.empty()) return read->BeforeCaret.empty() ? std::nullopt : read;
+        if (EndsWith(read->BeforeCaret, typed)) return std::nullopt;
+        if (reading == 1) return read;
+        std::unique_lock lock(shared->Lock);
+        // A newer key is waiting: its own answer will read again.
+        if (shared->Wake.wait_for(lock, kSecondReading,
+                                  [&] { return shared->Stopping || shared->Waiting.has_value(); }))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void Work(const std::shared_ptr<ThreadedSource::Shared>& shared, const EngineMaker& makeEngine,
-          const PostToInterface& post, const SuggestionAnswer& answer) {
+          const PostToInterface& post, const SuggestionAnswer& answer,
+          const std::shared_ptr<TargetTextReader>& reader) {
     std::unique_ptr<WordPredictor> engine;
     try {
         engine = makeEngine();
@@ -61,7 +98,22 @@ void Work(const std::shared_ptr<ThreadedSource::Shared>& shared, const EngineMak
         }
         post([weak, answer, number = question->Number, words = std::move(words)]() mutable {
             const std::shared_ptr<ThreadedSource::Shared> alive = weak.lock();
-            if (alive && alive->Alive) answer(number, std::move(words));
+            if (alive && alive->Alive) answer(number, std::move(words), std::nullopt);
+        });
+        if (!reader) continue;
+        std::optional<TargetText> read = ReadDifferentContext(*reader, question->PastText, shared);
+        if (!read) continue;
+        std::vector<std::string> fromField;
+        try {
+            if (engine && !read->Password)
+                fromField = engine->Predict(read->BeforeCaret, question->Count);
+        } catch (...) {
+            fromField.clear();
+        }
+        post([weak, answer, number = question->Number, words = std::move(fromField),
+              read = std::move(read)]() mutable {
+            const std::shared_ptr<ThreadedSource::Shared> alive = weak.lock();
+            if (alive && alive->Alive) answer(number, std::move(words), std::move(read));
         });
     }
 }
@@ -69,11 +121,13 @@ void Work(const std::shared_ptr<ThreadedSource::Shared>& shared, const EngineMak
 }  // namespace
 
 ThreadedSource::ThreadedSource(EngineMaker makeEngine, PostToInterface post,
-                               SuggestionAnswer answer)
+                               SuggestionAnswer answer, std::unique_ptr<TargetTextReader> reader)
     : m_shared(std::make_shared<Shared>()) {
-    m_worker =
-        std::thread([shared = m_shared, makeEngine = std::move(makeEngine), post = std::move(post),
-                     answer = std::move(answer)] { Work(shared, makeEngine, post, answer); });
+    m_worker = std::thread([shared = m_shared, makeEngine = std::move(makeEngine),
+                            post = std::move(post), answer = std::move(answer),
+                            reader = std::shared_ptr<TargetTextReader>(std::move(reader))] {
+        Work(shared, makeEngine, post, answer, reader);
+    });
 }
 
 ThreadedSource::~ThreadedSource() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "core/word_predictor.h"
@@ -18,7 +19,11 @@ using PostToInterface = std::function<void(std::function<void()>)>;
 
 class ThreadedSource final : public SuggestionSource {
   public:
-    ThreadedSource(EngineMaker makeEngine, PostToInterface post, SuggestionAnswer answer);
+    // reader, when there is one, is asked after each answer what the target holds before
+    // its caret; where that is not what the keys typed (the user clicked elsewhere in the
+    // text) or it is a password field, a second answer follows, made from it.
+    ThreadedSource(EngineMaker makeEngine, PostToInterface post, SuggestionAnswer answer,
+                   std::unique_ptr<TargetTextReader> reader = nullptr);
     // Waits for the question being worked on, drops the others; answers not yet run on
     // the user-interface thread are dropped there.
     ~ThreadedSource() override;

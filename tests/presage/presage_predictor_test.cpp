@@ -107,7 +107,7 @@ TEST(ThreadedSource, AnswersThroughThePostAndOnlyTheNewestWaitingQuestion) {
                 return OpenPresagePredictor(settings);
             },
             post,
-            [&](unsigned question, std::vector<std::string> words) {
+            [&](unsigned question, std::vector<std::string> words, std::optional<TargetText>) {
                 answered.push_back(question);
                 lastWords = std::move(words);
             });

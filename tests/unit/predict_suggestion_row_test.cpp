@@ -277,6 +277,28 @@ TEST_F(SuggestionRowTest, ForgettingAsksFirstAndDeletesTheLearnedWords) {
     EXPECT_FALSE(fake.Files.Files.contains(learned));
 }
 
+TEST_F(SuggestionRowTest, WhatTheFieldHoldsBeforeItsCaretBecomesTheContext) {
+    TurnOn();
+    Click("x");
+    // The user clicked elsewhere in the text: the field holds "I saw th" before its caret.
+    source->AnswerFromField({"I saw th", false});
+    EXPECT_EQ(program.Prediction.Past, "I saw th");
+    EXPECT_EQ(Row()[0], "the");
+    Type("e");
+    EXPECT_EQ(program.Prediction.Past, "I saw the");
+}
+
+TEST_F(SuggestionRowTest, APasswordFieldShowsNothingAndLearnsNothing) {
+    TurnOn();
+    program.Main.mnuLearnFromTyping.OnClick();
+    source->AnswerAll();
+    Click("s");
+    source->AnswerFromField({"", true});
+    EXPECT_EQ(Row(), (std::vector<std::string>{"", "", "", "", ""}));
+    for (const char* caption : {"e", "c", "r", "e", "t", ".", "Enter"}) Click(caption);
+    EXPECT_TRUE(engine.Learned.empty());
+}
+
 TEST_F(SuggestionRowTest, WithoutAnEngineTheOptionSaysSoAndStaysOff) {
     program.Prediction.MakeSource = nullptr;
     program.Main.mnuWordPrediction.OnClick();

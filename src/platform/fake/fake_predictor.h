@@ -49,7 +49,19 @@ class FakeSuggestionSource final : public SuggestionSource {
     void AnswerAll() {
         std::vector<Question> asked;
         asked.swap(Asked);
-        for (const Question& q : asked) m_answer(q.Number, m_engine.Predict(q.PastText, q.Count));
+        for (const Question& q : asked)
+            m_answer(q.Number, m_engine.Predict(q.PastText, q.Count), std::nullopt);
+    }
+    // The engine answers the newest question again from what the field holds, as the
+    // accessibility reader would find it.
+    void AnswerFromField(const TargetText& read) {
+        if (Asked.empty()) return;
+        const Question q = Asked.back();
+        Asked.clear();
+        m_answer(q.Number,
+                 read.Password ? std::vector<std::string>{}
+                               : m_engine.Predict(read.BeforeCaret, q.Count),
+                 read);
     }
     struct Question {
         unsigned Number;
