@@ -28,6 +28,9 @@
 #ifdef QUOVEL_PREDICTION
 #include "platform/presage/presage_predictor.h"
 #endif
+#ifdef QUOVEL_ATSPI
+#include "platform/atspi/atspi_text_reader.h"
+#endif
 
 namespace {
 
@@ -108,8 +111,14 @@ quovel::SuggestionSourceMaker PredictionMaker() {
         auto post = [](std::function<void()> task) {
             QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
         };
+        // The target's own text before its caret, over the accessibility bus.
+        std::unique_ptr<quovel::TargetTextReader> reader;
+#ifdef QUOVEL_ATSPI
+        reader = std::make_unique<quovel::AtspiTextReader>();
+#endif
         return std::make_unique<quovel::ThreadedSource>(
-            [settings] { return quovel::OpenPresagePredictor(settings); }, post, std::move(answer));
+            [settings] { return quovel::OpenPresagePredictor(settings); }, post, std::move(answer),
+            std::move(reader));
     };
 #else
     return {};

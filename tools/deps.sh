@@ -7,15 +7,17 @@ set -euo pipefail
 
 # libpresage: word prediction (built in where it is found); libpresage-data holds its
 # English, Spanish and Italian databases.
+# libatspi2.0-dev: the suggestions read the target's text before its caret.
 build_packages=(cmake g++ qt6-base-dev libx11-dev libxtst-dev libpresage-dev libpresage1v5
-    libpresage-data)
+    libpresage-data libatspi2.0-dev)
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
     xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
     wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi
-    appstream desktop-file-utils man-db xclip xdg-utils strace presage)
+    appstream desktop-file-utils man-db xclip xdg-utils strace presage
+    python3-gi gir1.2-gtk-3.0)
 
 case "${1:-}" in
     build) wanted=("${build_packages[@]}") ;;

@@ -47,10 +47,9 @@ std::optional<TargetText> ReadDifferentContext(
         }
         if (!read) return std::nullopt;
         if (read->Password) return read;
-        // A context just begun (a cursor key, another field) knows nothing: the field
-        // tells at once.
-        if (typed.empty()) return read->BeforeCaret.empty() ? std::nullopt : read;
-        if (EndsWith(read->BeforeCaret, typed)) return std::nullopt;
+        if (read->BeforeCaret == typed) return std::nullopt;
+        // The field holds what was typed and more before it: the fuller context.
+        if (EndsWith(read->BeforeCaret, typed)) return read;
         if (reading == 1) return read;
         std::unique_lock lock(shared->Lock);
         // A newer key is waiting: its own answer will read again.

@@ -7,7 +7,7 @@ import os
 import re
 import time
 
-from quovel_it import (BINARY, Target, click, client_geometry, data_dir, move_pointer,
+from quovel_it import (BINARY, Target, activate, click, client_geometry, data_dir, move_pointer,
                        move_pointer_away, poll, quovel_environment, settings_dir,
                        settings_path, settings_text, wait_managed, window_pid, windows_named,
                        write_bytes)
@@ -27,6 +27,29 @@ def prediction_on():
     os.makedirs(settings_dir(), exist_ok=True)
     with open(os.path.join(settings_dir(), CONF), "w") as conf:
         conf.write("word-prediction=on\n")
+
+
+class GtkEntry:
+    """A GTK text entry holding a text, its caret moved into it, as a target."""
+
+    def __init__(self, test, title, text, caret):
+        self.title = title
+        self.out = os.path.join(test.work, "entry.txt")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gtk_entry.py")
+        env = dict(os.environ, GTK_A11Y="atspi", NO_AT_BRIDGE="0")
+        test.processes.start(["/usr/bin/python3", script, title, text, str(caret), self.out],
+                             "entry", env=env)
+        poll("the GTK entry", lambda: os.path.exists(self.out + ".ready"), 20)
+        window = poll("the window of the entry",
+                      lambda: next(iter(windows_named("^" + re.escape(title) + "$")), None), 15)
+        self.window = wait_managed(window, "the window of the entry")
+
+    def activate(self):
+        activate(self.window, f"the entry {self.title!r}")
+
+    def text(self):
+        with open(self.out, encoding="utf-8") as f:
+            return f.read()
 
 
 class PredictionTest(TypingTestCase):
@@ -51,6 +74,14 @@ class PredictionTest(TypingTestCase):
         return {caption: node for caption, node in keys.items()
                 if len(caption) > 1 and re.fullmatch(r"[A-Za-z']+", caption)
                 and caption not in ("BkSp", "Enter", "Tab", "Esc", "Del")}
+
+    def key_below_row(self, caption):
+        """The keyboard's own key of this caption, not a suggestion showing the same word:
+        the lowest showing button of that name."""
+        from quovel_it import into_keys, walk
+        found = [n for n in walk(self.app(self.pid), descend=into_keys)
+                 if n.role == "push button" and n.showing and not n.in_box and n.name == caption]
+        return max(found, key=lambda n: n.centre[1])
 
     def wait_suggestion(self, word, timeout=10):
         return poll(f"the suggestion {word!r}", lambda: self.suggestions().get(word), timeout,
@@ -120,12 +151,36 @@ class PredictionTest(TypingTestCase):
         click_background()
         self.target.wait_received(words[1].encode() + b" ")
 
+    def test_the_context_is_read_from_a_gtk_entry_after_its_caret_moved(self):
+        try:
+            import gi  # noqa: F401
+        except ImportError:
+            self.skipTest("python3-gi is not installed")
+        prediction_on()
+        entry = GtkEntry(self, "Entry", "The United States of  and its people", 21)
+        self.start_keyboard()
+        self.follow(entry)
+        self.wait_keys(self.pid, ["A", "m"])
+        for caption in ("A", "m"):
+            click(*self.key_below_row(caption).centre)
+            move_pointer_away()
+        poll("Am typed into the entry",
+             lambda: entry.text() == "The United States of Am and its people", 10, interval=0.05,
+             seen=lambda: repr(entry.text()))
+        # Only the field's own text before the caret makes "America" a guess for "Am".
+        click(*self.wait_suggestion("America").centre)
+        move_pointer_away()
+        poll("the word completed in the entry",
+             lambda: entry.text() == "The United States of America  and its people", 10,
+             interval=0.05, seen=lambda: repr(entry.text()))
+
     def test_nothing_is_written_while_learning_is_off(self):
         prediction_on()
         trace = os.path.join(self.work, "strace.txt")
         self.home = os.path.join(self.work, "home")
         os.makedirs(self.home)
         self.start_traced_keyboard(trace)
+        self.ordered_suggestions()  # the engine is open: the row holds still from here
         self.connect(self.target, " ")
         self.type_keys(self.target, ["t"])
         click(*self.wait_suggestion("the").centre)
