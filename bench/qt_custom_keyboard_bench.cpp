@@ -1,6 +1,10 @@
 // The designer's Arrange to N x N keys and the next resize of the keyboard window, with the
 // Qt front end rendering every change and the window repainted, at 10 x 10, 100 x 100 and
-// 181 x 181 keys; and the memory such a keyboard takes beyond the Full keyboard's.
+// 181 x 181 keys; and the memory such a keyboard takes beyond the Full keyboard's. Then, on
+// the Full keyboard and on custom keyboards of each size with hover on: a pointer move
+// inside a key, a move onto another key (the dwell starts there) with the repaint of what
+// changed, the repaint of one key, and the designer's Arrange from the release of its
+// button to the last repaint.
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset). The counters:
 //   heap_MB  memory the program holds (malloc'd and mapped), N x N keys less the Full keyboard
 //   rss_MB   resident memory, N x N keys less the Full keyboard (includes freed pages kept)
@@ -9,6 +13,8 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +25,7 @@
 #include "custom/designer.h"
 #include "layouts/commands.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/qt/button_grid.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_toolkit.h"
 
@@ -131,6 +138,175 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_ArrangeCustomKeyboard)->Apply(Sizes);
 BENCHMARK(BM_ResizeCustomKeyboard)->Apply(Sizes);
+
+// Paints what is waiting to be painted, as the event loop would next.
+void PaintPending() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A keyboard window of 1728 x 1000 pixels: the keys of 181 x 181 are 9 x 5 pixels, with
+// their frames and captions.
+constexpr float kTallWindowTwips = 15000;
+
+// The keyboard with hover on (a dwell of a second): the Full keyboard for a side of 0, else
+// a custom keyboard of side x side keys, in a window of 1728 x 1000 pixels.
+struct HoverKeyboard {
+    explicit HoverKeyboard(int side) {
+        fake.Instance.DataDir = "/data/";
+        program.State.CustomRows = static_cast<std::int16_t>(side);
+        program.State.CustomColumns = static_cast<std::int16_t>(side);
+        for (int k = 0; k < side * side; ++k)
+            program.State.CustomKeys.push_back(std::string(1, static_cast<char>('a' + k % 26)));
+        toolkit.Dispatch([&] {
+            quovel::WireQuovelM(program);
+            program.State.FontMagnification = 1;
+            program.State.HoverInterval = 1000;
+            program.State.WinDir = "/windows/";
+            program.State.AppDir = "/data/";
+            program.Main.Timer1.SetInterval(1000);
+            program.Main.SetWidth(25920);
+            program.Main.SetHeight(3000);
+            program.Main.Show();
+            quovel::KeyboardCommand(program,
+                                    side == 0 ? quovel::kFullKeyboard : quovel::kCustomKeyboard);
+        });
+        // The keyboard's own height rule ran when it was shown: the window is made tall now.
+        toolkit.Dispatch([&] { program.Main.SetHeight(kTallWindowTwips); });
+        window = toolkit.WindowOf(program.Main);
+        grid = window->Area()->findChild<quovel::qt::ButtonGrid*>();
+        QCoreApplication::processEvents();
+        window->repaint();
+        program.State.Restoring = quovel::kTrue;
+    }
+    // The widget a key is drawn in, and the key's place in it.
+    QWidget* WidgetOf(int index) const {
+        return grid ? static_cast<QWidget*>(grid) : window->WidgetOf(program.Main.KeyButton, index);
+    }
+    QRect RectOf(int index) const { return grid ? grid->RectOf(index) : WidgetOf(index)->rect(); }
+    void MoveTo(int index, QPoint offset = {}) {
+        SendMouse(WidgetOf(index), QEvent::MouseMove, RectOf(index).center() + offset, Qt::NoButton,
+                  Qt::NoButton);
+    }
+    int Keys() const { return program.Main.KeyButton.UpperBound(); }
+
+    FakePlatform fake;
+    QtToolkit toolkit;
+    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
+                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
+                              fake.Directories, fake.Web};
+    Program program{services};
+    quovel::qt::FormWindow* window = nullptr;
+    quovel::qt::ButtonGrid* grid = nullptr;
+};
+
+std::string KeyboardName(int side) {
+    return side == 0 ? std::string("Full") : std::to_string(side) + " x " + std::to_string(side);
+}
+
+// A key in the middle of the keyboard, where a linear search would meet it late or early.
+int MiddleKey(const HoverKeyboard& keyboard) {
+    return keyboard.Keys() / 2;
+}
+
+// Argument: 0 for the Full keyboard, else the side of a custom keyboard. The pointer moves
+// by a pixel inside one key.
+void BM_PointerMoveInsideAKey(benchmark::State& state) {
+    HoverKeyboard keyboard(static_cast<int>(state.range(0)));
+    const int key = MiddleKey(keyboard);
+    keyboard.MoveTo(key);
+    PaintPending();
+    int dx = 0;
+    for (auto _ : state) {
+        keyboard.MoveTo(key, QPoint(dx, 0));
+        PaintPending();
+        dx = dx == 1 ? -1 : dx + 1;
+    }
+    state.SetLabel(KeyboardName(static_cast<int>(state.range(0))));
+}
+
+// Onto the neighbouring key and back: the dwell starts anew, two keys change and are
+// repainted.
+void BM_PointerMoveOntoANewKey(benchmark::State& state) {
+    HoverKeyboard keyboard(static_cast<int>(state.range(0)));
+    const int key = MiddleKey(keyboard);
+    int next = key;
+    for (auto _ : state) {
+        next = next == key ? key + 1 : key;
+        keyboard.MoveTo(next);
+        PaintPending();
+    }
+    state.SetLabel(KeyboardName(static_cast<int>(state.range(0))));
+}
+
+// One key's place painted again, as when it alone changed.
+void BM_RepaintOneKey(benchmark::State& state) {
+    HoverKeyboard keyboard(static_cast<int>(state.range(0)));
+    const int key = MiddleKey(keyboard);
+    QWidget* widget = keyboard.WidgetOf(key);
+    const QRect rect = keyboard.RectOf(key);
+    state.counters["key_w"] = rect.width();
+    state.counters["key_h"] = rect.height();
+    for (auto _ : state) widget->repaint(rect);
+    state.SetLabel(KeyboardName(static_cast<int>(state.range(0))));
+}
+
+void KeyboardSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(0)->Arg(10)->Arg(100)->Arg(181)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_PointerMoveInsideAKey)->Apply(KeyboardSizes);
+BENCHMARK(BM_PointerMoveOntoANewKey)->Apply(KeyboardSizes);
+BENCHMARK(BM_RepaintOneKey)->Apply(KeyboardSizes);
+
+// The designer's Arrange from the release of its button, as the user clicks it, until the
+// keyboard of 1728 x 1000 pixels is painted with its N x N keys and nothing is left to paint.
+void BM_ArrangeToLastRepaint(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    DesignerUnderTest designer;
+    // Tall once the keyboard's own height rule ran.
+    designer.toolkit.Dispatch([&] { designer.program.Main.SetHeight(kTallWindowTwips); });
+    designer.Settle();
+    auto* button = qobject_cast<QPushButton*>(designer.toolkit.WindowOf(*designer.program.Designer)
+                                                  ->WidgetOf(designer.program.Designer->Command1));
+    const QPoint middle = button->rect().center();
+    const auto arrange = [&](int side) {
+        designer.toolkit.Dispatch([&] {
+            designer.program.Designer->Text1.SetText(std::to_string(side));
+            designer.program.Designer->Text2.SetText(std::to_string(side));
+        });
+        SendMouse(button, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(button, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        PaintPending();
+    };
+    for (auto _ : state) {
+        arrange(2);
+        designer.toolkit.Dispatch([&] {
+            designer.program.Designer->Text1.SetText(std::to_string(n));
+            designer.program.Designer->Text2.SetText(std::to_string(n));
+        });
+        SendMouse(button, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+        state.SetIterationTime(Seconds([&] {
+            SendMouse(button, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+            QCoreApplication::processEvents();
+            PaintPending();
+        }));
+    }
+    const QRect key =
+        designer.window->Area()->findChild<quovel::qt::ButtonGrid*>()
+            ? designer.window->Area()->findChild<quovel::qt::ButtonGrid*>()->RectOf(0)
+            : designer.window->WidgetOf(designer.program.Main.KeyButton, 0)->geometry();
+    state.counters["key_w"] = key.width();
+    state.counters["key_h"] = key.height();
+    state.SetLabel(std::to_string(n * n) + " keys");
+}
+BENCHMARK(BM_ArrangeToLastRepaint)->Apply(Sizes);
 
 }  // namespace
 

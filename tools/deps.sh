@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# deps.sh build|package|test
+# deps.sh build|package|screenshots|test
 # Installs the Debian packages Quovel needs and that are missing: "build" for building and
-# running the keyboard, "package" for that plus building its Debian package, "test" for
-# all that plus everything the test suite uses.
+# running the keyboard, "package" for that plus building its Debian package, "screenshots"
+# for building it and taking its pictures on a private X server (tools/screenshots.sh),
+# "test" for all that plus everything the test suite uses.
 set -euo pipefail
 
 # libpresage: word prediction (built in where it is found); libpresage-data holds its
@@ -13,17 +14,23 @@ build_packages=(cmake g++ qt6-base-dev libx11-dev libxtst-dev libpresage-dev lib
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
 package_packages=(dpkg-dev file)
+# The private X server with its window manager, the accessibility bus the keys are found
+# on, and the tools that place the window and take the picture.
+screenshot_packages=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
+    dbus dbus-x11 at-spi2-core python3 python3-pyatspi)
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
     xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
-    wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi
+    wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi lintian
     appstream desktop-file-utils man-db xclip xdg-utils strace presage
     python3-gi gir1.2-gtk-3.0)
 
 case "${1:-}" in
     build) wanted=("${build_packages[@]}") ;;
     package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
-    test) wanted=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 build|package|test" >&2; exit 2 ;;
+    screenshots) wanted=("${build_packages[@]}" "${screenshot_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${package_packages[@]}" "${screenshot_packages[@]}"
+                  "${test_packages[@]}") ;;
+    *) echo "usage: $0 build|package|screenshots|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -5,7 +5,9 @@
 #   3. configure and build with warnings as errors; check the desktop entry and the
 #      AppStream metainfo with their validators
 #   4. every test: unit, X11 back end and the end-to-end tests of the real keyboard under
-#      Xvfb + openbox, among them the installed program and its Debian package
+#      Xvfb + openbox, among them the installed program, its man page (man --warnings)
+#      and its Debian package (built as a packager builds it, twice in different folders
+#      to compare, and checked with lintian)
 #   5. a Release build with warnings as errors (the optimiser warns of more) and its tests
 #      that need no display
 #   6. an AddressSanitizer + UndefinedBehaviorSanitizer build and its unit, Qt and X11

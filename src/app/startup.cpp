@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kAlreadyRunning =
     "A copy of Quovel is already running. There is no value to running two copies at once. "
     "This copy will now terminate.";
-constexpr const char* kNoSettingsDirectory = "Unable to find Windows directory. Program aborting.";
+constexpr const char* kNoSettingsDirectory =
+    "Unable to find or make the settings folder (~/.config/quovel). Program aborting.";
 constexpr double kLowestTopShare = 0.9;
 
 // From the settings read on, a failing step is skipped and start-up goes on; nothing runs

@@ -58,11 +58,12 @@ std::string OpeningFailure(FileStore& files) {
 }
 
 // The damaged file stays beside the program's data under another name, so that what the
-// user made is never lost, even when the program cannot read it.
-void KeepDamagedCopy(FileStore& files, const std::string& path, const std::string& copy,
+// user made is never lost, even when the program cannot read it. False when no copy could
+// be kept.
+bool KeepDamagedCopy(FileStore& files, const std::string& path, const std::string& copy,
                      const std::optional<std::string>& bytes) {
-    if (files.Rename(path, copy)) return;
-    if (bytes) (void)files.WriteAtomically(copy, *bytes);
+    if (files.Rename(path, copy)) return true;
+    return bytes && files.WriteAtomically(copy, *bytes);
 }
 
 void TakeFailurePath(Keyboard& keyboard, const std::string& failure,
@@ -70,9 +71,12 @@ void TakeFailurePath(Keyboard& keyboard, const std::string& failure,
     ProgramState& state = keyboard.State;
     FileStore& files = keyboard.Platform.Files;
     const std::string path = CustomKeyboardPath(keyboard);
-    keyboard.Platform.Forms.MessageBox(failure + kFailurePathText, "Error", MsgButtons::Ok,
-                                       MsgIcon::None);
-    KeepDamagedCopy(files, path, state.AppDir + kDamagedCustomKeyboardFileName, bytes);
+    const std::string copy = state.AppDir + kDamagedCustomKeyboardFileName;
+    // The message names the copy, so that the user knows where the keyboard they made is.
+    std::string message = failure + kFailurePathText;
+    if (KeepDamagedCopy(files, path, copy, bytes))
+        message += " The damaged file is kept as " + copy + ".";
+    keyboard.Platform.Forms.MessageBox(message, "Error", MsgButtons::Ok, MsgIcon::None);
     (void)files.Delete(path);
     state.KeyboardType = kFullKeyboard;
     state.CustomRows = 0;

@@ -228,7 +228,7 @@ void ShowUnableToAddress(Keyboard& keyboard, const std::string& title) {
     keyboard.Platform.Forms.MessageBox(
         "Quovel is unable to address " + title +
             " window. Suggest you send to this window through an intermediary program, such "
-            "as Notepad.",
+            "as a text editor.",
         "Sorry.", MsgButtons::Ok, MsgIcon::None);
 }
 

@@ -51,7 +51,10 @@ inline std::string CheckCustomKeyboardFile(std::string_view bytes) {
     const std::string suffix =
         " occurred while reading custom keyboard configuration. Resetting to default keyboard "
         "and deleting all custom keyboard settings.";
-    if (fake.Forms.Messages.size() != 1 || fake.Forms.Messages[0].Text != read.Failure + suffix)
+    const std::string kept = std::string(" The damaged file is kept as ") + kDataDir +
+                             kDamagedCustomKeyboardFileName + ".";
+    if (fake.Forms.Messages.size() != 1 ||
+        fake.Forms.Messages[0].Text != read.Failure + suffix + kept)
         return "a damaged file was not reported once with its failure";
     if (fake.Files.Files.count(path) != 0) return "a damaged file was not deleted";
     const auto copy = fake.Files.Files.find(std::string(kDataDir) + kDamagedCustomKeyboardFileName);

@@ -7,7 +7,7 @@ import os
 import sys
 import unittest
 
-from quovel_it import (KeyboardTestCase, frame_geometry, move_pointer_away, poll, run,
+from quovel_it import (KeyboardTestCase, click, frame_geometry, move_pointer_away, poll, run,
                        windows_named)
 
 PAGES = [
@@ -18,6 +18,12 @@ PAGES = [
     ("numbers", ["Options", "Keyboard ", "Numbers Keyboard"], ["1", "BkSp"]),
     ("qwerty", ["Options", "Keyboard ", "QWERTY Keyboard"], ["~", "q"]),
     ("qwerty-keytype", ["KeyType"], ["F1", "Del"]),
+]
+
+# Windows that take the keyboard's place: picture name, menu path, caption, its OK button.
+WINDOWS = [
+    ("instructions", ["Help", "Instructions"], "Instructions", "Ok"),
+    ("about", ["Help", "About"], "About Quovel", "OK"),
 ]
 
 
@@ -42,6 +48,20 @@ class Screenshots(KeyboardTestCase):
             run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path,
                 check=True, timeout=30)
             print(path)
+        # The instructions and the about box, each in the keyboard's place.
+        for name, menus, title, ok in WINDOWS:
+            self.choose(quovel.pid, *menus)
+            shown = poll(name, lambda: next(iter(windows_named(f"^{title}$", pid=quovel.pid)),
+                                            None), 10)
+            poll(f"the frame of {name}", lambda: frame_geometry(shown), 5)
+            move_pointer_away()
+            x, y, w, h = frame_geometry(shown)
+            path = os.path.join(folder, name + ".png")
+            run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path,
+                check=True, timeout=30)
+            print(path)
+            click(*self.dialog_node(quovel.pid, title, "push button", ok).centre)
+            poll(f"{name} closed", lambda: not windows_named(f"^{title}$", pid=quovel.pid), 10)
         # The designer, with the keyboard it is designing.
         self.choose(quovel.pid, "Options", "Design Custom")
         designer = poll("the designer", lambda: next(iter(windows_named(

@@ -5,7 +5,9 @@ binary from another directory, checks the installed files with the desktop and A
 validators, and builds the Debian package to read its contents.
 """
 
+import fcntl
 import glob
+import gzip
 import os
 import re
 import shutil
@@ -27,12 +29,18 @@ INSTALLED = {
     f"share/applications/{APP_ID}.desktop",
     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     f"share/metainfo/{APP_ID}.metainfo.xml",
-    "share/man/man1/quovel.1",
+    "share/man/man1/quovel.1.gz",
     "share/doc/quovel/copyright",
+    "share/doc/quovel/changelog.gz",
 }
+# What only the Debian package holds besides.
+PACKAGED_ONLY = {"share/lintian/overrides/quovel"}
 # Files of data/ that are the sources of the files above rather than data files.
 NOT_DATA = {f"{APP_ID}.desktop", f"{APP_ID}.svg", "quovel.1.in", "copyright.in",
-            f"{APP_ID}.metainfo.xml.in"}
+            "changelog.in", "quovel.lintian-overrides", f"{APP_ID}.metainfo.xml.in"}
+# The package as the README builds it: for /usr, without the source tree's data lookup.
+PACKAGE_OPTIONS = ["-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_INSTALL_PREFIX=/usr",
+                   "-DQUOVEL_SOURCE_DATA=OFF", "-DQUOVEL_TESTS=OFF", "-DQUOVEL_BENCHMARKS=OFF"]
 
 
 def build_dir():
@@ -59,6 +67,55 @@ def files_below(root):
 def execute(argv, env=None, cwd=None, timeout=120):
     return subprocess.run(argv, capture_output=True, text=True, env=env, cwd=cwd,
                           timeout=timeout)
+
+
+def build_package(tree, out):
+    """Configures and builds the package tree `tree` (again only what changed) and writes
+    its package into `out`; the path of the package."""
+    jobs = os.environ.get("JOBS", "4")
+    os.makedirs(os.path.dirname(tree), exist_ok=True)
+    # Test cases run at once share a tree one after the other.
+    with open(tree + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return _build_package(tree, out, jobs)
+
+
+def _build_package(tree, out, jobs):
+    steps = [["cmake", "-S", SOURCE, "-B", tree] + PACKAGE_OPTIONS,
+             ["cmake", "--build", tree, "-j", jobs, "--target", "quovel"],
+             ["cpack", "-G", "DEB", "-B", out, "--config", os.path.join(tree, "CPackConfig.cmake")]]
+    for argv in steps:
+        done = execute(argv, cwd=tree if os.path.isdir(tree) else None, timeout=400)
+        if done.returncode != 0:
+            raise AssertionError(f"{' '.join(argv)}: {done.returncode}\n{done.stdout}{done.stderr}")
+    packages = glob.glob(os.path.join(out, "quovel_*.deb"))
+    if len(packages) != 1:
+        raise AssertionError(f"one package expected in {out}: {os.listdir(out)}")
+    return packages[0]
+
+
+def read_man_page(path):
+    with gzip.open(path, "rt", encoding="utf-8") as f:
+        return f.read()
+
+
+def render_man_page(path):
+    """The page as man shows it at 80 columns, with groff's warnings."""
+    env = dict(os.environ, LC_ALL="C.UTF-8", MANROFFSEQ="", MANWIDTH="80")
+    return execute(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", path], env=env)
+
+
+def section(page, name):
+    """The lines of one section of a rendered man page, up to the next heading."""
+    lines, inside = [], False
+    # Bold and underlined letters come overstruck, a letter, a backspace and the letter.
+    page = re.sub(".\b", "", page)
+    for line in page.splitlines():
+        if line and not line[0].isspace():
+            inside = line.strip() == name
+        elif inside and line.strip():
+            lines.append(line)
+    return lines
 
 
 def desktop_entry(path):
@@ -99,8 +156,7 @@ class InstallTest(KeyboardTestCase):
                 self.assertEqual(files_below(case["root"]), expected)
                 self.assertTrue(os.access(os.path.join(case["root"], "bin/quovel"), os.X_OK))
                 # The man page names the data directory of the prefix it went to.
-                with open(os.path.join(case["root"], "share/man/man1/quovel.1")) as f:
-                    page = f.read()
+                page = read_man_page(os.path.join(case["root"], "share/man/man1/quovel.1.gz"))
                 self.assertIn(f"\n.I {case['data']}/share/quovel\n", page)
                 self.assertNotRegex(page, r"@[A-Z_]+@", "a placeholder was left")
 
@@ -181,26 +237,47 @@ class InstallTest(KeyboardTestCase):
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
             ran.append("appstreamcli")
         if shutil.which("man"):
+            page = os.path.join(prefix, "share/man/man1/quovel.1.gz")
             env = dict(os.environ, LC_ALL="C.UTF-8", MANROFFSEQ="", MANWIDTH="80")
-            done = execute(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z",
-                            os.path.join(prefix, "share/man/man1/quovel.1")], env=env)
+            done = execute(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page], env=env)
             self.assertEqual((done.returncode, done.stderr), (0, ""))
+            # The synopsis reads left-aligned: no gaps of justified blanks between options,
+            # and every option is in it.
+            done = render_man_page(page)
+            self.assertEqual((done.returncode, done.stderr), (0, ""))
+            synopsis = section(done.stdout, "SYNOPSIS")
+            self.assertTrue(synopsis, done.stdout)
+            for line in synopsis:
+                self.assertNotRegex(line.strip(), r"\s\s", synopsis)
+                self.assertLessEqual(len(line), 80, line)
+            for option in ("--help", "--version", "--no-dwell-progress", "--no-passes-spin"):
+                self.assertIn(option, " ".join(synopsis))
             ran.append("man")
         if not ran:
             self.skipTest("no validator is installed (tools/deps.sh test installs them)")
 
-    def test_the_debian_package_holds_the_installed_files_and_its_dependencies(self):
+
+
+class PackageTest(unittest.TestCase):
+    """The Debian package built as the README says, in package trees kept in the build tree
+    so that a later run builds only what changed."""
+
+    def setUp(self):
         for tool in ("cpack", "dpkg-deb", "dpkg-shlibdeps", "file"):
             if not shutil.which(tool):
                 self.skipTest(f"{tool} is not installed (tools/deps.sh package installs it)")
-        out = os.path.join(self.tree, "package")
-        done = execute(["cpack", "-G", "DEB", "-B", out,
-                        "--config", os.path.join(build_dir(), "CPackConfig.cmake")],
-                       cwd=build_dir(), timeout=200)
-        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        packages = glob.glob(os.path.join(out, "quovel_*.deb"))
-        self.assertEqual(len(packages), 1, os.listdir(out))
-        package = packages[0]
+        self.trees = os.path.join(build_dir(), "package-trees")
+        self.out = tempfile.mkdtemp(prefix="quovel-package-")
+        self.addCleanup(shutil.rmtree, self.out, True)
+
+    def unpack(self, package, name):
+        unpacked = os.path.join(self.out, name)
+        self.assertEqual(execute(["dpkg-deb", "-x", package, unpacked]).returncode, 0)
+        return unpacked
+
+    def test_the_debian_package_holds_the_installed_files_and_its_dependencies(self):
+        tree = os.path.join(self.trees, "first")
+        package = build_package(tree, os.path.join(self.out, "package"))
 
         fields = {}
         for name in ("Package", "Version", "Architecture", "Depends", "Homepage", "Maintainer"):
@@ -223,14 +300,50 @@ class InstallTest(KeyboardTestCase):
             if not mode.startswith("d"):
                 files.add(os.path.relpath(path, "./usr"))
                 self.assertIn(mode, ("-rwxr-xr-x", "-rw-r--r--"), line)
-        self.assertEqual(files, INSTALLED | {f"share/quovel/{name}" for name in data_files()})
+        self.assertEqual(files, INSTALLED | PACKAGED_ONLY |
+                         {f"share/quovel/{name}" for name in data_files()})
 
-        unpacked = os.path.join(self.tree, "unpacked")
-        self.assertEqual(execute(["dpkg-deb", "-x", package, unpacked]).returncode, 0)
-        described = execute(["file", os.path.join(unpacked, "usr/bin/quovel")]).stdout
+        unpacked = self.unpack(package, "unpacked")
+        binary = os.path.join(unpacked, "usr/bin/quovel")
+        described = execute(["file", binary]).stdout
         self.assertRegex(described, r"ELF .*, stripped", "the package carries no debug information")
         with open(os.path.join(unpacked, "usr/share/doc/quovel/copyright")) as f:
-            self.assertIn("License: GPL-3.0+", f.read())
+            self.assertRegex(f.read(), r"\nCopyright: \d{4} .*\nLicense: GPL-3.0\+\n")
+        # The program finds its files under /usr, and names no folder of the machine that
+        # built it: neither the source tree, nor the build trees, nor the default prefix.
+        with open(binary, "rb") as f:
+            content = f.read()
+        for path in (SOURCE, os.path.realpath(SOURCE), tree, build_dir(), "/usr/local/share/quovel"):
+            self.assertFalse(path.encode() in content, f"the packaged binary holds {path}")
+        self.assertIn(b"\n.I /usr/share/quovel\n",
+                      gzip.open(os.path.join(unpacked, "usr/share/man/man1/quovel.1.gz")).read())
+
+        if not shutil.which("lintian"):
+            self.skipTest("lintian is not installed (tools/deps.sh test installs it)")
+        done = execute(["lintian", "--info", "--display-info", "--show-overrides", package],
+                       timeout=200)
+        complaints = [line for line in done.stdout.splitlines() if re.match(r"[EW]: ", line)]
+        self.assertEqual(complaints, [], done.stdout)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        # Each override says why: a comment stands right above it.
+        with open(os.path.join(unpacked, "usr/share/lintian/overrides/quovel")) as f:
+            lines = f.read().splitlines()
+        overrides = [i for i, line in enumerate(lines) if line and not line.startswith("#")]
+        self.assertTrue(overrides)
+        for i in overrides:
+            self.assertRegex(lines[i], r"^quovel: [a-z0-9-]+ ")
+            self.assertTrue(i > 0 and lines[i - 1].startswith("# "), f"no reason for {lines[i]}")
+            self.assertIn(f"O: {lines[i]}", done.stdout, "the override is used")
+
+    def test_two_package_builds_in_different_folders_give_the_same_files(self):
+        first = build_package(os.path.join(self.trees, "first"), os.path.join(self.out, "a"))
+        second = build_package(os.path.join(self.trees, "a second", "one"),
+                               os.path.join(self.out, "b"))
+        first, second = self.unpack(first, "first"), self.unpack(second, "second")
+        self.assertEqual(files_below(first), files_below(second))
+        for name in sorted(files_below(first)):
+            with open(os.path.join(first, name), "rb") as a, open(os.path.join(second, name), "rb") as b:
+                self.assertTrue(a.read() == b.read(), f"{name} differs between the two builds")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@ import os
 import stat
 import unittest
 
+import pyatspi
+
 from quovel_it import (KeyboardTestCase, Target, click, move_pointer_away, poll,
                        quovel_environment, run, windows_named)
 from test_typing import TypingTestCase
@@ -159,6 +161,26 @@ class HelpTest(KeyboardTestCase):
         click(*self.dialog_node(self.pid, "Instructions", "push button", "Ok").centre)
         poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
         poll("the viewer gone", lambda: not windows_named("^Instructions$", pid=self.pid), 10)
+
+    def test_the_viewer_shows_every_line_of_the_manual_whole(self):
+        # The box wraps a line longer than it is wide, which would leave the end of the
+        # line alone on a line of its own: each line the box shows is one of the file.
+        self.start()
+        self.choose(self.pid, "Help", "Instructions")
+        with open(MANUAL, "rb") as f:
+            manual = f.read()[:-1].decode("cp1252")
+        text = self.dialog_node(self.pid, "Instructions", "text").accessible.queryText()
+        poll("the manual", lambda: text.characterCount > 0 or None)
+        # The lines as laid out, one per start: a line's end, before its line break, gives
+        # that line again, a wrapped line's end gives the next one.
+        shown, offset, last = [], 0, None
+        while offset < text.characterCount:
+            line, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+            if start != last:
+                shown.append(line.rstrip("\n").rstrip(" "))
+                last = start
+            offset = max(end, offset + 1)
+        self.assertEqual(shown, [line.rstrip(" ") for line in manual.split("\n")])
 
     def test_the_about_link_starts_the_browser_the_desktop_names(self):
         log = os.path.join(self.work, "browser.log")

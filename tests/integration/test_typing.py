@@ -14,7 +14,7 @@ from quovel_it import (KeyboardTestCase, Target, Timeout, active_window, caps_lo
 
 NO_APPLICATION = "No application is connected to Quovel."
 UNABLE = ("Quovel is unable to address {} window. Suggest you send to this window through an "
-          "intermediary program, such as Notepad.")
+          "intermediary program, such as a text editor.")
 
 # What xterm hands its program for the named keys (normal cursor mode).
 NAMED_KEYS = {

@@ -106,9 +106,15 @@ TEST(DataDirectories, TheBuiltInPlacesAreThoseOfThisBuild) {
     EXPECT_TRUE(places.InstalledDataDirectory.starts_with("/") &&
                 places.InstalledDataDirectory.ends_with("/quovel"))
         << places.InstalledDataDirectory;
+#if QUOVEL_SOURCE_DATA
     EXPECT_TRUE(fs::exists(places.BuildDirectory + "/CMakeCache.txt")) << places.BuildDirectory;
     EXPECT_TRUE(fs::exists(places.SourceDataDirectory + "/io.github.quovel.Quovel.desktop"))
         << places.SourceDataDirectory;
+#else
+    // A package build knows neither tree, so that its binary names no folder of the builder.
+    EXPECT_EQ(places.BuildDirectory, "");
+    EXPECT_EQ(places.SourceDataDirectory, "");
+#endif
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -180,6 +181,76 @@ TEST_F(ButtonGridTest, KeysAreDrawnWhereTheyAreWithTheirColours) {
     EXPECT_NE(picture.pixelColor(Centre(23) + QPoint(6, 6)), QColor(0xFF, 0, 0));
     toolkit.Dispatch([&] { pad.Key[22].SetVisible(false); });
     EXPECT_NE(Grid()->grab().toImage().pixelColor(Centre(22) + QPoint(6, 6)), QColor(0xFF, 0, 0));
+}
+
+// Keys are drawn in their order, whether or not they overlap others: where two overlap the
+// later one is seen, elsewhere each key shows its own face.
+TEST_F(ButtonGridTest, WhereKeysOverlapTheLaterOneIsSeen) {
+    toolkit.Dispatch([&] {
+        pad.Key[5].SetColours(0xFFFFFF, 0x0000FF);
+        pad.Key[6].SetColours(0xFFFFFF, 0xFF0000);
+        pad.Key[6].SetLeft(static_cast<float>(5 * kKeyTwips + 150));
+        pad.Key[30].SetColours(0xFFFFFF, 0x00FF00);
+    });
+    const QImage picture = Grid()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(Centre(5) + QPoint(5, 0)), QColor(0xFF, 0, 0)) << "key 6 on top";
+    EXPECT_EQ(picture.pixelColor(Centre(5) + QPoint(-5, 0)), QColor(0, 0, 0xFF));
+    EXPECT_EQ(picture.pixelColor(Centre(30) + QPoint(6, 6)), QColor(0, 0xFF, 0));
+    EXPECT_EQ(picture.pixelColor(Centre(31) + QPoint(6, 6)),
+              picture.pixelColor(Centre(32) + QPoint(6, 6)));
+}
+
+// The key under a point, found the slow sure way: the last element that is shown, enabled
+// and holds the point.
+int KeyHolding(const ButtonGrid& grid, int count, QPoint point) {
+    for (int index = count - 1; index >= 0; --index)
+        if (grid.Exists(index) && grid.VisibleAt(index) && grid.EnabledAt(index) &&
+            grid.RectOf(index).contains(point))
+            return index;
+    return -1;
+}
+
+// However the keys lie (a regular grid, keys moved over others, one key over all, keys
+// moved away), the key found under every pixel is the topmost one there.
+TEST_F(ButtonGridTest, TheKeyUnderEveryPixelIsTheTopmostOneWhereverKeysLie) {
+    const struct {
+        const char* layout;
+        std::function<void(ControlArray&)> change;
+    } cases[] = {
+        {"a regular grid", [](ControlArray&) {}},
+        {"keys moved half over their neighbours, one of them hidden",
+         [](ControlArray& keys) {
+             keys[45].SetLeft(4.5f * kKeyTwips);
+             keys[46].Move(5.5f * kKeyTwips, 2.5f * kKeyTwips, kKeyTwips, kKeyTwips);
+             keys[47].SetVisible(false);
+             keys[48].SetEnabled(false);
+         }},
+        {"the last key over all others",
+         [](ControlArray& keys) { keys[399].Move(150, 150, 18 * kKeyTwips, 18 * kKeyTwips); }},
+        {"keys of every size",
+         [](ControlArray& keys) {
+             for (int k = 0; k < 400; ++k)
+                 keys[k].Move(static_cast<float>(k % 7 * 600), static_cast<float>(k % 11 * 400),
+                              static_cast<float>(150 + k * 7 % 2000),
+                              static_cast<float>(150 + k * 13 % 1500));
+         }},
+        {"a row moved away",
+         [](ControlArray& keys) {
+             for (int k = 100; k < 120; ++k) keys[k].SetTop(30000);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        SetKeys(400);
+        toolkit.Dispatch([&] { c.change(pad.Key); });
+        ButtonGrid* grid = Grid();
+        ASSERT_NE(grid, nullptr);
+        int mismatches = 0;
+        for (int y = -2; y < 420; ++y)
+            for (int x = -2; x < 420; ++x)
+                if (grid->IndexAt({x, y}) != KeyHolding(*grid, 400, {x, y})) ++mismatches;
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(HoverTest, ARefusedHoveredKeyGivesOneSorryMessage) {
     EXPECT_EQ(Messages()[0].Text,
               "Quovel is unable to address " + std::string(kEditorTitle) +
                   " window. Suggest you send to this window through an intermediary program, "
-                  "such as Notepad.");
+                  "such as a text editor.");
     EXPECT_EQ(Messages()[0].Title, "Sorry.");
     EXPECT_EQ(Messages()[0].Icon, MsgIcon::None);
     EXPECT_EQ(program.State.ShiftOn, kFalse) << "the key string was made";

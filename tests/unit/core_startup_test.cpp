@@ -63,7 +63,8 @@ TEST_F(StartupTest, NoSettingsDirectoryEndsTheProgramWithTheAlert) {
     Load(program);
 
     ASSERT_EQ(fake.Forms.Messages.size(), 1u);
-    EXPECT_EQ(fake.Forms.Messages[0].Text, "Unable to find Windows directory. Program aborting.");
+    EXPECT_EQ(fake.Forms.Messages[0].Text,
+              "Unable to find or make the settings folder (~/.config/quovel). Program aborting.");
     EXPECT_EQ(fake.Forms.Messages[0].Title, "Alert");
     EXPECT_EQ(fake.Forms.Messages[0].Icon, MsgIcon::Exclamation);
     EXPECT_TRUE(program.Ended);

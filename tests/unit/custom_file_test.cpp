@@ -24,6 +24,7 @@ constexpr const char* kFailurePathText =
     " occurred while reading custom keyboard configuration. Resetting to default keyboard and "
     "deleting all custom keyboard settings.";
 constexpr const char* kUnexpectedEnd = "An unexpected end of the custom keyboard file";
+const std::string kKeptText = " The damaged file is kept as " + kDamagedPath + ".";
 
 std::string Repeated(const std::string& text, int times) {
     std::string repeated;
@@ -206,7 +207,7 @@ TEST_F(CustomStartupTest, ADamagedFileIsReportedKeptAsideAndDeleted) {
     Start(damaged, kCustomKeyboard);
 
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].Text, std::string(kUnexpectedEnd) + kFailurePathText);
+    EXPECT_EQ(Messages()[0].Text, std::string(kUnexpectedEnd) + kFailurePathText + kKeptText);
     EXPECT_EQ(Messages()[0].Title, "Error");
     EXPECT_EQ(Messages()[0].Buttons, MsgButtons::Ok);
     EXPECT_EQ(Messages()[0].Icon, MsgIcon::None);
@@ -233,9 +234,20 @@ TEST_F(CustomStartupTest, AFileThatCannotBeReadTakesTheFailurePathAndIsKept) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text,
               std::string("An error opening the custom keyboard file (Permission denied)") +
-                  kFailurePathText);
+                  kFailurePathText + kKeptText);
     EXPECT_EQ(fake.Files.Files.count(kCustomPath), 0u);
     EXPECT_EQ(fake.Files.Files.at(kDamagedPath), Lines({"1", "1", "a"}));
+    EXPECT_EQ(state.KeyboardType, kFullKeyboard);
+}
+
+// A copy that cannot be made is not promised: the message ends with the reset.
+TEST_F(CustomStartupTest, ADamagedFileThatCannotBeKeptIsNotSaidToBeKept) {
+    fake.Files.Unwritable.insert(kDamagedPath);
+    Start(Lines({"2", "3", "a"}), kCustomKeyboard);
+
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, std::string(kUnexpectedEnd) + kFailurePathText);
+    EXPECT_EQ(fake.Files.Files.count(kDamagedPath), 0u);
     EXPECT_EQ(state.KeyboardType, kFullKeyboard);
 }
 

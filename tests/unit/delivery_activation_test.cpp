@@ -19,7 +19,7 @@ using MakeKeyStringTest = DeliveryTest;
 std::string UnableToAddress(const std::string& title) {
     return "Quovel is unable to address " + title +
            " window. Suggest you send to this window through an intermediary program, such as "
-           "Notepad.";
+           "a text editor.";
 }
 
 TEST_F(MakeKeyStringTest, TurnsCaptionsAndArmedModifiersIntoKeyStrings) {
@@ -385,7 +385,7 @@ TEST_F(DeliveryTest, ATargetClosedSinceItWasRecordedNamesAnEmptyWindow) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text,
               "Quovel is unable to address  window. Suggest you send to this window through an "
-              "intermediary program, such as Notepad.");
+              "intermediary program, such as a text editor.");
     EXPECT_EQ(program.State.CtrlOn, kFalse) << "the key disarmed the modifier";
 }
 

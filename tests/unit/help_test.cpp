@@ -138,7 +138,7 @@ TEST_F(HelpTest, TheAboutBoxIsLoadedOnceAndShowsTheVersionEachTime) {
         EXPECT_FALSE(program.Main.Timer2.Enabled());
         EXPECT_FALSE(program.Main.Timer3.Enabled());
         EXPECT_EQ(about.Caption(), "About Quovel");
-        EXPECT_EQ(about.Label1.Caption(), "     Quovel for Windows 95/98/NT/Me/XP/2000");
+        EXPECT_EQ(about.Label1.Caption(), "     Quovel for Linux/X11");
         EXPECT_EQ(about.Label2.Caption(), "Version 6.0");
         EXPECT_NE(about.Label7.Caption(), "Address1");
         EXPECT_NE(about.Label8.Caption(), "Address2");

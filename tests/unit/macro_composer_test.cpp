@@ -13,7 +13,7 @@ constexpr const char* kNoApplication = "No application is connected to Quovel.";
 std::string UnableToAddress(const std::string& title) {
     return "Quovel is unable to address " + title +
            " window. Suggest you send to this window through an intermediary program, such as "
-           "Notepad.";
+           "a text editor.";
 }
 
 // The editor connected, and the composer opened from the keyboard over it, in front.

@@ -38,7 +38,7 @@ void ArrayBinder::DropGrid() {
 
 void ArrayBinder::Render() {
     if (!m_array) return;
-    (void)m_array->TakeChanges();
+    const bool elementsChanged = (m_array->TakeChanges() & changed::Elements) != 0;
     const auto count = static_cast<std::size_t>(m_array->UpperBound());
     const bool asGrid = m_array->Kind() == ControlKind::CommandButton &&
                         count > static_cast<std::size_t>(ButtonGrid::kLargestArrayOfWidgets);
@@ -48,7 +48,7 @@ void ArrayBinder::Render() {
             m_grid = new ButtonGrid(m_toolkit, *this, *m_array, m_area);
             StackBelowSingleControls({m_grid.data()});
         }
-        m_grid->Sync();
+        m_grid->Sync(elementsChanged);
         return;
     }
     DropGrid();

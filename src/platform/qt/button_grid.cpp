@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/qt/accessibility.h"
@@ -21,6 +22,13 @@ namespace {
 constexpr int kMostDamagedRects = 64;
 // Keys smaller than this, in pixels, are drawn as a plain face without bevel or caption.
 constexpr int kSmallestBevelledKey = 4;
+// The places index gives up when the elements fill its buckets this many times over on
+// average (keys lying far over each other): then every element is tried.
+constexpr int kMostBucketEntriesPerElement = 16;
+// The face colours a paint keeps lists for between paints.
+constexpr std::size_t kMostFaceColours = 16;
+// A paint of more than this share of the buckets tries every element instead.
+constexpr int kWholePaintShareDenominator = 4;
 
 // One element of the grid as the accessibility bus sees it: a push button with the press
 // action, placed where the element is drawn.
@@ -121,6 +129,7 @@ struct ButtonGrid::Cell final : ModelObserver {
     Control* Model;
     QRect Rect;
     QString Text;
+    bool Blank = true;  // only blanks, which draw nothing
     const QFont* Font = nullptr;
     Colour Fore = kToolkitColour, Back = kToolkitColour;
     QAccessible::Id AccessibleId = 0;
@@ -168,6 +177,7 @@ void ButtonGrid::Release(int index) {
     if (m_pressed == index) m_pressed = -1;
     cell.reset();
     m_structureChanged = true;
+    m_places.Stale = true;
 }
 
 void ButtonGrid::Changed(int index) {
@@ -183,28 +193,16 @@ void ButtonGrid::Gone(int index) {
     // The element is being destroyed: it is only forgotten here, never touched.
     Cell& cell = *m_cells[static_cast<std::size_t>(index)];
     cell.Model = nullptr;
+    m_structureChanged = true;
     Changed(index);
 }
 
-void ButtonGrid::Sync() {
+void ButtonGrid::Sync(bool elementsChanged) {
     if (!m_array) return;
     const int count = m_array->UpperBound();
-    for (int i = count; i < static_cast<int>(m_cells.size()); ++i) Release(i);
-    if (static_cast<int>(m_cells.size()) > count) m_cells.resize(static_cast<std::size_t>(count));
-    m_cells.resize(static_cast<std::size_t>(count));
-
-    for (int i = 0; i < count; ++i) {
-        Control* element = m_array->Element(i);
-        std::unique_ptr<Cell>& cell = m_cells[static_cast<std::size_t>(i)];
-        if (cell && cell->Model != element) Release(i);
-        if (element && !cell) {
-            cell = std::make_unique<Cell>(*this, i, *element);
-            element->SetObserver(cell.get());
-            (void)element->TakeChanges();
-            Take(*cell, changed::All);
-            m_structureChanged = true;
-        }
-    }
+    // Only a change of the array's elements, or one gone, needs the walk over all of them.
+    if (elementsChanged || m_structureChanged || static_cast<int>(m_cells.size()) != count)
+        SyncElements(count);
     for (int index : m_dirty) {
         if (index >= count || !m_cells[static_cast<std::size_t>(index)]) continue;
         Cell& cell = *m_cells[static_cast<std::size_t>(index)];
@@ -232,20 +230,46 @@ void ButtonGrid::Sync() {
     m_damageAll = false;
 }
 
+void ButtonGrid::SyncElements(int count) {
+    for (int i = count; i < static_cast<int>(m_cells.size()); ++i) Release(i);
+    if (static_cast<int>(m_cells.size()) > count) m_cells.resize(static_cast<std::size_t>(count));
+    m_cells.resize(static_cast<std::size_t>(count));
+
+    for (int i = 0; i < count; ++i) {
+        Control* element = m_array->Element(i);
+        std::unique_ptr<Cell>& cell = m_cells[static_cast<std::size_t>(i)];
+        if (cell && cell->Model != element) Release(i);
+        if (element && !cell) {
+            cell = std::make_unique<Cell>(*this, i, *element);
+            element->SetObserver(cell.get());
+            (void)element->TakeChanges();
+            Take(*cell, changed::All);
+            m_structureChanged = true;
+        }
+    }
+}
+
 void ButtonGrid::Take(Cell& cell, std::uint32_t changes) {
     const ControlDesign& p = cell.Model->Properties();
     const bool wasVisible = cell.Visible;
     const QRect before = cell.Rect;
+    const bool wasEnabled = cell.Enabled;
+    const QFont* fontBefore = cell.Font;
+    const Colour foreBefore = cell.Fore, backBefore = cell.Back;
     bool nameChanged = false;
+    bool textChanged = false;
     if (changes & (changed::Caption | changed::Accessible)) {
         const QString text = FromUtf8(p.Caption);
-        nameChanged = text != cell.Text || (changes & changed::Accessible);
+        textChanged = text != cell.Text;
+        nameChanged = textChanged || (changes & changed::Accessible);
         cell.Text = text;
+        cell.Blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
     }
     if (changes & changed::Geometry) {
         const PixelRect rect =
             ToPixelRect(p.Left, p.Top, p.Width, p.Height, m_toolkit.TwipsPerPixel());
         cell.Rect = QRect(rect.X, rect.Y, rect.Width, rect.Height);
+        if (cell.Rect != before) m_places.Stale = true;
     }
     if (changes & changed::Visible) cell.Visible = p.Visible;
     if (changes & changed::Enabled) cell.Enabled = p.Enabled;
@@ -254,8 +278,15 @@ void ButtonGrid::Take(Cell& cell, std::uint32_t changes) {
         cell.Fore = p.ForeColor;
         cell.Back = p.BackColor;
     }
-    if (wasVisible) Damage(before);
-    if (cell.Visible) Damage(cell.Rect);
+    // Only what changes the key's picture repaints it: a pointer resting on a key reports
+    // changes that draw nothing here.
+    const bool redrawn = textChanged || before != cell.Rect || wasVisible != cell.Visible ||
+                         wasEnabled != cell.Enabled || fontBefore != cell.Font ||
+                         foreBefore != cell.Fore || backBefore != cell.Back;
+    if (redrawn) {
+        if (wasVisible) Damage(before);
+        if (cell.Visible) Damage(cell.Rect);
+    }
 
     if (cell.AccessibleId == 0 || !QAccessible::isActive()) return;
     QAccessibleInterface* key = QAccessible::accessibleInterface(cell.AccessibleId);
@@ -328,12 +359,122 @@ QAccessibleInterface* ButtonGrid::AccessibleOf(int index) {
     return QAccessible::accessibleInterface(cell.AccessibleId);
 }
 
-int ButtonGrid::IndexAt(QPoint point) const {
-    // Later elements lie above earlier ones, as widgets created after them would.
-    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
-        const Cell& cell = *m_cells[static_cast<std::size_t>(*it)];
-        if (cell.Model && cell.Visible && cell.Enabled && cell.Rect.contains(point)) return *it;
+void ButtonGrid::BuildPlaces() const {
+    Places& places = m_places;
+    places.Stale = false;
+    places.Usable = false;
+    places.Starts.clear();
+    places.Elements.clear();
+    // The area the elements cover, and their usual size: the buckets are that big, so that
+    // on a grid of equal keys a bucket holds a key or two.
+    QRect covered;
+    long long widths = 0, heights = 0;
+    int placed = 0;
+    for (int index : m_order) {
+        const QRect& rect = m_cells[static_cast<std::size_t>(index)]->Rect;
+        if (rect.isEmpty()) continue;
+        covered |= rect;
+        widths += rect.width();
+        heights += rect.height();
+        ++placed;
     }
+    if (placed == 0) return;
+    places.Origin = covered.topLeft();
+    places.BucketWidth = std::max(1, static_cast<int>(widths / placed));
+    places.BucketHeight = std::max(1, static_cast<int>(heights / placed));
+    places.Columns = (covered.width() + places.BucketWidth - 1) / places.BucketWidth;
+    places.Rows = (covered.height() + places.BucketHeight - 1) / places.BucketHeight;
+    const long long buckets = static_cast<long long>(places.Columns) * places.Rows;
+    const long long most = static_cast<long long>(kMostBucketEntriesPerElement) * placed;
+    if (buckets > most) return;
+    // Which buckets an element's place meets, as column and row ranges.
+    const auto span = [&places](const QRect& rect) {
+        const QRect at = rect.translated(-places.Origin);
+        return std::array<int, 4>{at.left() / places.BucketWidth, at.right() / places.BucketWidth,
+                                  at.top() / places.BucketHeight,
+                                  at.bottom() / places.BucketHeight};
+    };
+    std::vector<int> counts(static_cast<std::size_t>(buckets) + 1, 0);
+    long long entries = 0;
+    for (int index : m_order) {
+        const QRect& rect = m_cells[static_cast<std::size_t>(index)]->Rect;
+        if (rect.isEmpty()) continue;
+        const auto [left, right, top, bottom] = span(rect);
+        entries += static_cast<long long>(right - left + 1) * (bottom - top + 1);
+        if (entries > most) return;
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                ++counts[static_cast<std::size_t>(row * places.Columns + column) + 1];
+    }
+    for (std::size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
+    places.Starts = counts;
+    places.Elements.resize(static_cast<std::size_t>(entries));
+    // Filled in ascending order of the elements, so each bucket lists them ascending.
+    for (int index : m_order) {
+        const QRect& rect = m_cells[static_cast<std::size_t>(index)]->Rect;
+        if (rect.isEmpty()) continue;
+        const auto [left, right, top, bottom] = span(rect);
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                places.Elements[static_cast<std::size_t>(
+                    counts[static_cast<std::size_t>(row * places.Columns + column)]++)] = index;
+    }
+    places.Usable = true;
+}
+
+std::pair<const int*, const int*> ButtonGrid::Bucket(int column, int row) const {
+    const auto bucket = static_cast<std::size_t>(row * m_places.Columns + column);
+    const int* elements = m_places.Elements.data();
+    return {elements + m_places.Starts[bucket], elements + m_places.Starts[bucket + 1]};
+}
+
+void ButtonGrid::Candidates(const QRect& rect, std::vector<int>& out) const {
+    out.clear();
+    if (m_places.Stale) BuildPlaces();
+    const Places& places = m_places;
+    const QRect at = rect.translated(-places.Origin);
+    const int left = std::max(0, at.left() / places.BucketWidth);
+    const int top = std::max(0, at.top() / places.BucketHeight);
+    const int right = std::min(places.Columns - 1, at.right() / places.BucketWidth);
+    const int bottom = std::min(places.Rows - 1, at.bottom() / places.BucketHeight);
+    const long long buckets = static_cast<long long>(right - left + 1) * (bottom - top + 1);
+    if (!places.Usable || buckets * kWholePaintShareDenominator >
+                              static_cast<long long>(places.Columns) * places.Rows) {
+        out = m_order;
+        return;
+    }
+    if (at.right() < 0 || at.bottom() < 0 || left > right || top > bottom) return;
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column) {
+            const auto [first, last] = Bucket(column, row);
+            out.insert(out.end(), first, last);
+        }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+int ButtonGrid::IndexAt(QPoint point) const {
+    const auto hit = [this, point](int index) {
+        const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        return cell.Model && cell.Visible && cell.Enabled && cell.Rect.contains(point);
+    };
+    if (m_places.Stale) BuildPlaces();
+    if (!m_places.Usable) {
+        // Later elements lie above earlier ones, as widgets created after them would.
+        for (auto it = m_order.rbegin(); it != m_order.rend(); ++it)
+            if (hit(*it)) return *it;
+        return -1;
+    }
+    const QPoint at = point - m_places.Origin;
+    if (at.x() < 0 || at.y() < 0) return -1;
+    const int column = at.x() / m_places.BucketWidth;
+    const int row = at.y() / m_places.BucketHeight;
+    if (column >= m_places.Columns || row >= m_places.Rows) return -1;
+    // The bucket lists every element whose place meets it, ascending: the last that holds
+    // the point is the topmost.
+    const auto [first, last] = Bucket(column, row);
+    for (const int* it = last; it != first;)
+        if (hit(*--it)) return *it;
     return -1;
 }
 
@@ -417,16 +558,94 @@ void ButtonGrid::mouseReleaseEvent(QMouseEvent* event) {
 
 void ButtonGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect area = event->rect();
-    const QFont* font = nullptr;
-    for (int index : m_order) {
+    const QRegion& damaged = event->region();
+    // The keys that meet the damaged rectangles, in ascending order, as the stacking is:
+    // the painter is clipped to the damage, so the others would change no pixel.
+    std::vector<int>& keys = m_candidates;
+    std::vector<int> more;
+    keys.clear();
+    for (const QRect& rect : damaged) {
+        Candidates(rect, more);
+        if (more.size() == m_order.size()) {
+            keys = m_order;
+            break;
+        }
+        keys.insert(keys.end(), more.begin(), more.end());
+    }
+    if (keys.size() != m_order.size() && damaged.rectCount() > 1) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    }
+    // Keys that overlap no other key touch only their own pixels, so their frames may be
+    // drawn all together, a call per colour; a key that overlaps another is drawn whole
+    // afterwards, in ascending order, so that the later one still lies on top.
+    std::vector<int>& alone = m_alone;
+    std::vector<int>& overlapping = m_overlapping;
+    alone.clear();
+    overlapping.clear();
+    for (int index : keys) {
         const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
-        if (!cell.Model || !cell.Visible || cell.Rect.isEmpty() || !area.intersects(cell.Rect))
+        if (!Drawn(cell) || !damaged.intersects(cell.Rect)) continue;
+        (DownAt(index) || OverlapsAnother(cell) ? overlapping : alone).push_back(index);
+    }
+    const QPalette& colours = palette();
+    m_frames.clear();
+    m_lightLines.clear();
+    m_darkLines.clear();
+    // The faces by colour: most keys have the toolkit's own.
+    for (auto& [colour, rects] : m_faces) rects.clear();
+    const auto faceOf = [this](Colour back) -> std::vector<QRect>& {
+        for (auto& [colour, rects] : m_faces)
+            if (colour == back) return rects;
+        return m_faces.emplace_back(back, std::vector<QRect>()).second;
+    };
+    for (int index : alone) {
+        const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        const QRect& r = cell.Rect;
+        std::vector<QRect>& faces = faceOf(cell.Back);
+        if (!Bevelled(r)) {
+            faces.push_back(r);
             continue;
+        }
+        faces.push_back(r.adjusted(1, 1, -1, -1));
+        m_frames.push_back(r.adjusted(0, 0, -1, -1));
+        m_lightLines.emplace_back(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
+        m_lightLines.emplace_back(r.left() + 1, r.top() + 1, r.left() + 1, r.bottom() - 1);
+        m_darkLines.emplace_back(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+        m_darkLines.emplace_back(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+    }
+    painter.setPen(Qt::NoPen);
+    for (const auto& [colour, rects] : m_faces) {
+        if (rects.empty()) continue;
+        painter.setBrush(colour != kToolkitColour ? FromRgb(colour) : colours.button().color());
+        painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+    }
+    painter.setBrush(Qt::NoBrush);
+    if (m_faces.size() > kMostFaceColours) m_faces.clear();
+    if (!m_frames.empty()) {
+        painter.setPen(colours.shadow().color());
+        painter.drawRects(m_frames.data(), static_cast<int>(m_frames.size()));
+        painter.setPen(colours.light().color());
+        painter.drawLines(m_lightLines.data(), static_cast<int>(m_lightLines.size()));
+        painter.setPen(colours.dark().color());
+        painter.drawLines(m_darkLines.data(), static_cast<int>(m_darkLines.size()));
+    }
+    const QFont* font = nullptr;
+    const auto useFont = [&](const Cell& cell) {
         if (cell.Font && cell.Font != font) {
             font = cell.Font;
             painter.setFont(*font);
         }
+    };
+    for (int index : alone) {
+        const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        if (!Bevelled(cell.Rect)) continue;
+        useFont(cell);
+        DrawCaption(painter, cell, false);
+    }
+    for (int index : overlapping) {
+        const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        useFont(cell);
         DrawKey(painter, cell, DownAt(index));
     }
 }
@@ -435,7 +654,7 @@ void ButtonGrid::DrawKey(QPainter& painter, const Cell& cell, bool down) const {
     const QPalette& colours = palette();
     const QColor face = cell.Back != kToolkitColour ? FromRgb(cell.Back) : colours.button().color();
     const QRect& r = cell.Rect;
-    if (r.width() < kSmallestBevelledKey || r.height() < kSmallestBevelledKey) {
+    if (!Bevelled(r)) {
         painter.fillRect(r, face);
         return;
     }
@@ -451,11 +670,47 @@ void ButtonGrid::DrawKey(QPainter& painter, const Cell& cell, bool down) const {
     painter.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
     painter.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
 
+    DrawCaption(painter, cell, down);
+}
+
+void ButtonGrid::DrawCaption(QPainter& painter, const Cell& cell, bool down) const {
+    // Blanks leave no mark: most keys of a keyboard just arranged have nothing else.
+    if (cell.Blank) return;
+    const QPalette& colours = palette();
     QColor text = cell.Fore != kToolkitColour ? FromRgb(cell.Fore) : colours.buttonText().color();
     if (!cell.Enabled) text = colours.color(QPalette::Disabled, QPalette::ButtonText);
     painter.setPen(text);
+    const QRect& r = cell.Rect;
     const QRect inner = r.adjusted(2, 2, -2, -2).translated(down ? 1 : 0, down ? 1 : 0);
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, cell.Text);
+}
+
+bool ButtonGrid::Drawn(const Cell& cell) {
+    return cell.Model && cell.Visible && !cell.Rect.isEmpty();
+}
+
+bool ButtonGrid::Bevelled(const QRect& rect) {
+    return rect.width() >= kSmallestBevelledKey && rect.height() >= kSmallestBevelledKey;
+}
+
+bool ButtonGrid::OverlapsAnother(const Cell& cell) const {
+    if (m_places.Stale) BuildPlaces();
+    if (!m_places.Usable) return true;
+    const QRect at = cell.Rect.translated(-m_places.Origin);
+    const int left = std::max(0, at.left() / m_places.BucketWidth);
+    const int top = std::max(0, at.top() / m_places.BucketHeight);
+    const int right = std::min(m_places.Columns - 1, at.right() / m_places.BucketWidth);
+    const int bottom = std::min(m_places.Rows - 1, at.bottom() / m_places.BucketHeight);
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column) {
+            const auto [first, last] = Bucket(column, row);
+            for (const int* it = first; it != last; ++it) {
+                if (*it == cell.Index) continue;
+                const Cell& other = *m_cells[static_cast<std::size_t>(*it)];
+                if (Drawn(other) && other.Rect.intersects(cell.Rect)) return true;
+            }
+        }
+    return false;
 }
 
 }  // namespace quovel::qt

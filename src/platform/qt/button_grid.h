@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QFont>
+#include <QLine>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -31,9 +32,9 @@ class ButtonGrid final : public QWidget {
     ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, QWidget* parent);
     ~ButtonGrid() override;
 
-    // Takes every element's changes, and the elements created and removed, and repaints
-    // what they touched.
-    void Sync();
+    // Takes the changes of the elements that reported any, and, when elementsChanged (or
+    // an element went away), the elements created and removed; repaints what they touched.
+    void Sync(bool elementsChanged = true);
     // The array is going away: let go of its elements.
     void Forget();
 
@@ -72,9 +73,22 @@ class ButtonGrid final : public QWidget {
     void Damage(const QRect& rect);
     const QFont& FontFor(const FontModel& font);
     void DrawKey(QPainter& painter, const Cell& cell, bool down) const;
+    void DrawCaption(QPainter& painter, const Cell& cell, bool down) const;
+    static bool Drawn(const Cell& cell);
+    static bool Bevelled(const QRect& rect);
+    // Whether another drawn key's place meets this one's; true when the places index is
+    // of no use.
+    bool OverlapsAnother(const Cell& cell) const;
     QPointF InTwips(const Cell& cell, QPointF point) const;
     template <class Handler>
     void Run(int index, Handler handler);
+    void SyncElements(int count);
+    // The elements whose place may meet a rectangle, ascending: all of them when the
+    // places index is of no use.
+    void Candidates(const QRect& rect, std::vector<int>& out) const;
+    void BuildPlaces() const;
+    // The elements of one bucket of the places index.
+    std::pair<const int*, const int*> Bucket(int column, int row) const;
 
     FrontEnd& m_toolkit;
     Renderer& m_owner;
@@ -89,6 +103,24 @@ class ButtonGrid final : public QWidget {
     bool m_damageAll = false;
     int m_pressed = -1;
     bool m_pressedInside = false;
+
+    // Where the elements lie: the area they cover cut into equal buckets, each listing the
+    // elements whose place meets it, ascending. Built again on first use after a place
+    // changed; left unused (every element tried) when places overlap too much for it.
+    struct Places {
+        bool Stale = true;
+        bool Usable = false;
+        QPoint Origin;
+        int BucketWidth = 1, BucketHeight = 1, Columns = 0, Rows = 0;
+        std::vector<int> Starts;  // Columns x Rows + 1 offsets into Elements
+        std::vector<int> Elements;
+    };
+    mutable Places m_places;
+    // Kept between paints, so that a paint allocates nothing.
+    std::vector<int> m_candidates, m_alone, m_overlapping;
+    std::vector<std::pair<Colour, std::vector<QRect>>> m_faces;
+    std::vector<QRect> m_frames;
+    std::vector<QLine> m_lightLines, m_darkLines;
 };
 
 }  // namespace quovel::qt
