@@ -116,5 +116,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The about box's link hands the web address to the desktop's handler, xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# Word prediction reads the engine's databases, which no library dependency brings in.
+if(QUOVEL_PREDICTION)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS libpresage-data)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
