@@ -1,7 +1,9 @@
-"""The hover trigger measured on the real keyboard, under Xvfb + openbox.
+"""Hover, scanning and rest measured on the real keyboard, under Xvfb + openbox.
 
     tests/support/with-xvfb.sh -- dbus-run-session -- /usr/bin/python3 bench/access_live.py \
-        build/quovel [--runs 40] [--dwell 500] [--idle-seconds 60]
+        build/quovel [--runs 40] [--dwell 500] [--idle-seconds 300] [--only PART ...]
+
+PART is one of dwell, scan, fill, idle (default: all of them, in that order).
 
 Dwell precision: the pointer jumps onto a key and rests there (an XTest motion, then XSync);
 a terminal that timestamps every byte it receives tells when the key arrived. The lateness
@@ -10,9 +12,16 @@ only overstate the real one (by the request's way to the server), so a negative 
 a key that really came early. The goal is under one frame (16 ms) and never below 0. The
 same from the clock read after the server had handled the motion is a lower bound.
 
+Scanning: the keyboard's CPU time per step while it scans the Full and the QWERTY keyboard
+one key at a time every 0.25 s, the pointer away.
+
+Fill: the keyboard's CPU time per second while a dwell of 1 s runs on a key, its fill rising
+(measured over the first 0.9 s of each dwell, the pointer then leaving the key).
+
 Idle cost: the keyboard's CPU time and wake-ups (voluntary context switches of all its
-threads) per minute while nothing happens and the pointer rests far from the keyboard,
-with hover on and with hover off.
+threads) while nothing happens, with hover on and off, the pointer far from the keyboard
+and resting on a key (after the dwell there typed it), over --idle-seconds after a settling
+time; the wake-ups as a count over that time.
 """
 
 import argparse
@@ -68,9 +77,11 @@ class Pointer:
         return before, time.monotonic_ns()
 
 
-def settings(hover_ms):
-    return quovel_it.settings_text(["0", "-1", "0", "600", "3000", "1530", "25920", "0", "0",
-                                    str(hover_ms), "0", "1", "0", "0", "0", "0"])
+def settings(hover_ms, scan_ms=0, keyboard=0):
+    scan = "-1" if scan_ms else "0"
+    return quovel_it.settings_text([scan, "-1", str(scan_ms), "600", "3000", "1530", "25920",
+                                    str(keyboard), "0", str(hover_ms), "0", "1", "0", "0", "0",
+                                    "0"])
 
 
 def stamped_bytes(path):
@@ -89,8 +100,8 @@ def keys_by_name(pid):
     return keys
 
 
-def start(binary, processes, hover_ms, work):
-    quovel_it.write_bytes(quovel_it.settings_path(), settings(hover_ms))
+def start(binary, processes, hover_ms, work, scan_ms=0, keyboard=0):
+    quovel_it.write_bytes(quovel_it.settings_path(), settings(hover_ms, scan_ms, keyboard))
     process = processes.start([binary], "quovel", env=quovel_it.quovel_environment())
     quovel_it.poll("the keyboard window",
                    lambda: quovel_it.windows_named("^Quovel$", pid=process.pid), 15)
@@ -150,18 +161,78 @@ def thread_counters(pid):
     return cpu, switches
 
 
-def measure_idle(binary, processes, work, hover_ms, seconds, pointer):
-    keyboard = start(binary, processes, hover_ms, work)
-    pointer.rest_at(1919, 1079)  # far from the keyboard
-    time.sleep(3)  # start-up's last work settles
-    cpu0, switches0 = thread_counters(keyboard.pid)
+def counted(pid, seconds):
+    """The CPU milliseconds and wake-ups of the process over the next seconds."""
+    cpu0, switches0 = thread_counters(pid)
     began = time.monotonic()
     time.sleep(seconds)
-    cpu1, switches1 = thread_counters(keyboard.pid)
-    elapsed = time.monotonic() - began
+    cpu1, switches1 = thread_counters(pid)
+    return (cpu1 - cpu0) / 1e6, switches1 - switches0, time.monotonic() - began
+
+
+def measure_idle(binary, processes, work, hover_ms, seconds, pointer, on_key):
+    # A terminal to type into, so that a dwell on the key resting under the pointer delivers
+    # its key as it would for a user (with nothing connected it would open a message box).
+    terminal = processes.start(["xterm", "-T", "IdleTarget", "-geometry", "60x8+40+40"], "xterm")
+    target = quovel_it.poll("the terminal", lambda: next(iter(
+        quovel_it.windows_named("^IdleTarget$")), None), 15)
+    keyboard = start(binary, processes, hover_ms, work)
+    quovel_it.run("xdotool", "windowactivate", "--sync", str(target))
+    pointer.rest_at(1919, 1079)  # far from the keyboard
+    if on_key:
+        keys = quovel_it.poll("keys", lambda: (lambda k: k if "q" in k else None)(
+            keys_by_name(keyboard.pid)), 10)
+        pointer.rest_at(*keys["q"].centre)
+    time.sleep(3 + hover_ms / 1000)  # start-up's last work, and any dwell, settle
+    cpu, wakeups, elapsed = counted(keyboard.pid, seconds)
     processes.stop(keyboard)
-    per_minute = 60 / elapsed
-    return (cpu1 - cpu0) / 1e6 * per_minute, (switches1 - switches0) * per_minute
+    processes.stop(terminal)
+    return cpu * 60 / elapsed, wakeups
+
+
+def measure_scan(binary, processes, work, keyboard_type, seconds, pointer):
+    step_ms = 250
+    keyboard = start(binary, processes, 0, work, scan_ms=step_ms, keyboard=keyboard_type)
+    pointer.rest_at(1919, 1079)
+    time.sleep(2)
+    cpu, _, elapsed = counted(keyboard.pid, seconds)
+    processes.stop(keyboard)
+    return cpu / (elapsed * 1000 / step_ms)
+
+
+def measure_fill(binary, processes, work, seconds, pointer):
+    """CPU ms per second of a running dwell of 1 s: the pointer rests on a key for 0.9 s (the
+    dwell never fires), leaves the window, and rests on the other of two keys (coming back to
+    the same key would not start a dwell again), until seconds of dwell were measured."""
+    dwell_ms = 1000
+    keyboard = start(binary, processes, dwell_ms, work)
+    pointer.rest_at(1919, 1079)
+    keys = quovel_it.poll("keys", lambda: (lambda k: k if "q" in k and "w" in k else None)(
+        keys_by_name(keyboard.pid)), 10)
+    time.sleep(1)
+    cpu = elapsed = 0
+    rests = 0
+    while elapsed < seconds:
+        pointer.rest_at(*keys["qw"[rests % 2]].centre)
+        rests += 1
+        spent, _, took = counted(keyboard.pid, 0.9)
+        cpu, elapsed = cpu + spent, elapsed + took
+        pointer.rest_at(1919, 1079)
+        time.sleep(0.3)
+    processes.stop(keyboard)
+    return cpu / elapsed
+
+
+def report_dwell(binary, processes, work, args, pointer):
+    lateness, handled = measure_dwell(binary, processes, work, args.runs, args.dwell, pointer)
+    for figures, what in ((lateness, "lateness"), (handled, "from the server's motion")):
+        figures.sort()
+        at = lambda share: figures[int(share * (len(figures) - 1))]
+        print(f"RESULT dwell {args.dwell} ms, {len(figures)} rests, {what}: ms "
+              f"median {statistics.median(figures):.2f} p90 {at(0.9):.2f} "
+              f"p99 {at(0.99):.2f} min {figures[0]:.2f} max {figures[-1]:.2f} "
+              f"below 0: {sum(1 for v in figures if v < 0)}, "
+              f"16 ms or more: {sum(1 for v in figures if v >= 16)}")
 
 
 def main():
@@ -169,28 +240,35 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=40)
     parser.add_argument("--dwell", type=int, default=500)
-    parser.add_argument("--idle-seconds", type=float, default=60)
+    parser.add_argument("--idle-seconds", type=float, default=300)
+    parser.add_argument("--seconds", type=float, default=20,
+                        help="how long the scanning and the fill are measured")
+    parser.add_argument("--only", nargs="+", choices=("dwell", "scan", "fill", "idle"),
+                        default=("dwell", "scan", "fill", "idle"))
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     work = tempfile.mkdtemp(prefix="quovel-bench-")
     processes = quovel_it.Processes(work)
     pointer = Pointer()
     try:
-        lateness, handled = measure_dwell(binary, processes, work, args.runs, args.dwell,
-                                          pointer)
-        for figures, what in ((lateness, "lateness"), (handled, "from the server's motion")):
-            figures.sort()
-            at = lambda share: figures[int(share * (len(figures) - 1))]
-            print(f"RESULT dwell {args.dwell} ms, {len(figures)} rests, {what}: ms "
-                  f"median {statistics.median(figures):.2f} p90 {at(0.9):.2f} "
-                  f"p99 {at(0.99):.2f} min {figures[0]:.2f} max {figures[-1]:.2f} "
-                  f"below 0: {sum(1 for v in figures if v < 0)}, "
-                  f"16 ms or more: {sum(1 for v in figures if v >= 16)}")
+        if "dwell" in args.only:
+            report_dwell(binary, processes, work, args, pointer)
+        if "scan" in args.only:
+            for keyboard_type, name in ((0, "Full"), (3, "QWERTY")):
+                cpu = measure_scan(binary, processes, work, keyboard_type, args.seconds, pointer)
+                print(f"RESULT scan step, {name}, 0.25 s: cpu {cpu:.3f} ms/step "
+                      f"({args.seconds:g} s)")
+        if "fill" in args.only:
+            cpu = measure_fill(binary, processes, work, args.seconds, pointer)
+            print(f"RESULT dwell fill running: cpu {cpu:.2f} ms/s ({args.seconds:g} s)")
+        if "idle" not in args.only:
+            return
         for hover_ms, label in ((args.dwell, "hover on"), (0, "hover off")):
-            cpu, wakeups = measure_idle(binary, processes, work, hover_ms, args.idle_seconds,
-                                        pointer)
-            print(f"RESULT idle, {label}, pointer away: cpu {cpu:.2f} ms/min, "
-                  f"wake-ups {wakeups:.1f}/min ({args.idle_seconds:g} s)")
+            for on_key, where in ((False, "pointer away"), (True, "pointer on a key")):
+                cpu, wakeups = measure_idle(binary, processes, work, hover_ms,
+                                            args.idle_seconds, pointer, on_key)
+                print(f"RESULT idle, {label}, {where}: cpu {cpu:.3f} ms/min, "
+                      f"wake-ups {wakeups} in {args.idle_seconds:g} s")
     finally:
         processes.stop_all()
         shutil.rmtree(work, ignore_errors=True)

@@ -1,18 +1,26 @@
 // Hover and scanning with the Qt front end rendering every change: a pointer move event
 // delivered to a key widget as the window system delivers it (through the toolkit to the
-// model and back to the widgets), and one scanning step with the highlight's widget moved
-// and given its new caption. Run with QT_QPA_PLATFORM=offscreen (set here when unset).
+// model and back to the widgets), one scanning step with the highlight's widget moved
+// and given its new caption, and a second of a running dwell with its fill.
+// Run with QT_QPA_PLATFORM=offscreen (set here when unset). The counters:
+//   paints     paint events the widgets received, per step or per second of dwell
+//   painted_px pixels those paint events covered, per step or per second of dwell
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdint>
+#include <string>
 
 #include "access/scanning.h"
 #include "app/program.h"
 #include "app/wiring.h"
+#include "custom/designer.h"
 #include "layouts/commands.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/qt/form_window.h"
@@ -24,8 +32,48 @@ using quovel::FakePlatform;
 using quovel::Program;
 using quovel::qt::QtToolkit;
 
+// Counts the paint events every widget receives and the pixels they cover.
+class PaintCounter final : public QObject {
+  public:
+    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    void Report(benchmark::State& state, bool perIteration) const {
+        const auto flags =
+            perIteration ? benchmark::Counter::kAvgIterations : benchmark::Counter::kDefaults;
+        state.counters["paints"] = benchmark::Counter(static_cast<double>(m_paints), flags);
+        state.counters["painted_px"] = benchmark::Counter(static_cast<double>(m_pixels), flags);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++m_paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                m_pixels += static_cast<long long>(rect.width()) * rect.height();
+        }
+        return false;
+    }
+
+  private:
+    long long m_paints = 0;
+    long long m_pixels = 0;
+};
+
+// Lets the event loop run for a while, as the running program's would: timers fire and
+// the widgets repaint what changed.
+void RunEventLoop(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 struct KeyboardUnderTest {
+    // keyboardType: a built-in keyboard, or -n for a custom keyboard of n x n keys.
     explicit KeyboardUnderTest(std::int16_t keyboardType, float hoverInterval) {
+        fake.Instance.DataDir = "/data/";
         quovel::WireQuovelM(program);
         program.State.FontMagnification = 1;
         program.State.HoverInterval = hoverInterval;
@@ -34,13 +82,26 @@ struct KeyboardUnderTest {
             program.Main.SetWidth(25920);
             program.Main.SetHeight(2400);
             program.Main.Show();
-            quovel::KeyboardCommand(program, keyboardType);
+            quovel::KeyboardCommand(program,
+                                    keyboardType < 0 ? quovel::kFullKeyboard : keyboardType);
+            if (keyboardType < 0) Arrange(-keyboardType);
             program.State.ScanOn = quovel::kTrue;
             program.Main.Text1.SetVisible(true);
         });
         window = toolkit.WindowOf(program.Main);
         QCoreApplication::processEvents();
+        window->repaint();
         program.State.Restoring = quovel::kTrue;
+    }
+    // The designer's Arrange to n x n keys, kept.
+    void Arrange(int n) {
+        program.State.WinDir = "/windows/";
+        program.State.AppDir = "/data/";
+        program.Main.mnuDesignCustom.OnClick();
+        program.Designer->Text1.SetText(std::to_string(n));
+        program.Designer->Text2.SetText(std::to_string(n));
+        program.Designer->Command1.OnClick();
+        program.Designer->Command3.OnClick();  // kept: the designer closes
     }
     QWidget* Key(int index) const { return window->WidgetOf(program.Main.KeyButton, index); }
     static void Move(QWidget* widget, QPoint at) {
@@ -107,6 +168,49 @@ BENCHMARK(BM_ScanStepAndRepaint)
     ->Arg(quovel::kFullKeyboard)
     ->Arg(quovel::kQwertyKeyboard)
     ->Unit(benchmark::kMicrosecond);
+
+// One scanning step as the running keyboard takes it: the tick, then the event loop's
+// repaint of what the step changed.
+void BM_ScanStepPainted(benchmark::State& state) {
+    KeyboardUnderTest keyboard(static_cast<std::int16_t>(state.range(0)), 0);
+    keyboard.program.State.RowScanOn = quovel::kFalse;
+    PaintCounter painted;
+    for (auto _ : state) {
+        keyboard.toolkit.Dispatch([&] { quovel::Timer2_Tick(keyboard.program); });
+        QCoreApplication::processEvents();
+    }
+    painted.Report(state, true);
+}
+BENCHMARK(BM_ScanStepPainted)
+    ->Arg(quovel::kFullKeyboard)
+    ->Arg(quovel::kQwertyKeyboard)
+    ->Unit(benchmark::kMicrosecond);
+
+// A second of a running dwell of one second on a key, with its fill; the CPU time is the
+// dwell's cost per second. Arguments: a built-in keyboard, or -n for n x n custom keys
+// (more than 256 are drawn as one grid).
+void BM_DwellSecond(benchmark::State& state) {
+    constexpr int kDwellMilliseconds = 1000;
+    KeyboardUnderTest keyboard(static_cast<std::int16_t>(state.range(0)), kDwellMilliseconds);
+    quovel::ControlArray& keys = keyboard.program.Main.KeyButton;
+    // Nothing else runs meanwhile: the foreground watch polls the fake platform.
+    keyboard.toolkit.Dispatch([&] { keyboard.program.Main.Timer3.SetEnabled(false); });
+    PaintCounter painted;
+    for (auto _ : state) {
+        keyboard.toolkit.Dispatch([&] { keys[1].ShowProgress(kDwellMilliseconds); });
+        RunEventLoop(kDwellMilliseconds);
+        state.PauseTiming();
+        keyboard.toolkit.Dispatch([&] { keys[1].ShowProgress(0); });
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    painted.Report(state, true);
+}
+BENCHMARK(BM_DwellSecond)
+    ->Arg(quovel::kFullKeyboard)
+    ->Arg(-20)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

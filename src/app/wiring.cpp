@@ -17,6 +17,7 @@
 #include "layouts/arrangement.h"
 #include "layouts/commands.h"
 #include "layouts/spoken_names.h"
+#include "layouts/window_place.h"
 #include "macro/composer.h"
 #include "predict/suggestions.h"
 
@@ -54,6 +55,10 @@ void WireQuovelM(Program& program) {
     m.mnuFM12.OnClick = WhileRunning(p, [&p] { FontMagnificationCommand(p, 1.2f); });
     m.mnuFM14.OnClick = WhileRunning(p, [&p] { FontMagnificationCommand(p, 1.4f); });
     m.mnuFM16.OnClick = WhileRunning(p, [&p] { FontMagnificationCommand(p, 1.6f); });
+    m.mnuBiggerKeys.OnClick = WhileRunning(p, [&p] { BiggerKeysCommand(p); });
+    m.mnuSmallerKeys.OnClick = WhileRunning(p, [&p] { SmallerKeysCommand(p); });
+    m.mnuMoveToTop.OnClick = WhileRunning(p, [&p] { MoveToTopCommand(p); });
+    m.mnuMoveToBottom.OnClick = WhileRunning(p, [&p] { MoveToBottomCommand(p); });
     m.mnuFullKeyboard.OnClick = WhileRunning(p, [&p] { KeyboardCommand(p, kFullKeyboard); });
     m.mnuLettersKeyboard.OnClick = WhileRunning(p, [&p] { KeyboardCommand(p, kLettersKeyboard); });
     m.mnuNumbersKeyboard.OnClick = WhileRunning(p, [&p] { KeyboardCommand(p, kNumbersKeyboard); });

@@ -37,6 +37,8 @@ class QuovelM : public FormModel {
     MenuItem LoadCom, CloseCom, DummyCom, ExitCom, Files;
     MenuItem PopUpCom, ScanCom, mnuHover;
     MenuItem mnuFM1, mnuFM12, mnuFM14, mnuFM16, mnuFontMagnification;
+    // The window's size and place without dragging it.
+    MenuItem mnuBiggerKeys, mnuSmallerKeys, mnuMoveToTop, mnuMoveToBottom;
     MenuItem OptionsDummy1;
     MenuItem mnuFullKeyboard, mnuLettersKeyboard, mnuNumbersKeyboard, mnuQWERTYKeyboard, mnuCustom,
         mnuKeyboard;

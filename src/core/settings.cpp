@@ -10,8 +10,6 @@
 namespace quovel {
 namespace {
 
-constexpr std::int32_t kMinimumHeight = 1440;
-constexpr double kHighestHeightShare = 0.9;
 constexpr double kDefaultWidthShare = 0.9;
 constexpr double kWidthMarginWhenTooWide = 200;
 constexpr int kReservedLines = 4;

@@ -13,6 +13,11 @@ namespace quovel {
 inline constexpr const char* kSettingsFileName = "QUOVEL32.INI";
 // The reader looks at no more than this much of the file's start.
 inline constexpr std::size_t kSettingsReadLimit = 1024 * 1024;
+// The window heights the file keeps: a lower one reads as the lowest, one above this share
+// of the screen's height as half the screen. The commands that resize the keyboard stay
+// within them, so that the next start finds the size they left.
+inline constexpr std::int32_t kMinimumHeight = 1440;
+inline constexpr double kHighestHeightShare = 0.9;
 
 // Writes the whole file afresh from the current state and window. A failed write leaves the
 // previous file as it was, and the keyboard goes on.

@@ -16,6 +16,11 @@ enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { None, Stop, Exclamation, Question };
 enum class MsgAnswer { Ok, Yes, No };
 
+struct TwipsRect {
+    float Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Empty() const { return Width <= 0 || Height <= 0; }
+};
+
 struct ScreenInfo {
     float WidthTwips = 0;
     float HeightTwips = 0;
@@ -36,6 +41,10 @@ class Toolkit : public FormHost {
     // exits with exitStatus (EXIT_SUCCESS, or EXIT_FAILURE when the program gives up).
     virtual void EndProgram(int exitStatus) = 0;
     virtual ScreenInfo Screen() = 0;
+    // The part of the screen that windows may cover, without the desktop's panels and
+    // docks, in twips from the screen's top left corner; the whole screen when the
+    // platform cannot tell.
+    virtual TwipsRect WorkArea() = 0;
 
     // Puts the window into the topmost band or takes it out, without moving, resizing or
     // activating it; shows it when hidden. Cheap when the band is already right.

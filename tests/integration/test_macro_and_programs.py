@@ -206,7 +206,7 @@ class HelpTest(KeyboardTestCase):
         version = self.dialog_node(self.pid, "About Quovel", "label", "Version 6.0")
         self.assertTrue(version.showing)
         link = next(n for n in self.dialog(self.pid, "About Quovel")
-                    if n.role == "label" and n.name.startswith("http"))
+                    if n.role == "link" and n.name.startswith("http"))
         click(*link.centre)
         move_pointer_away()
         args = poll("the browser's arguments", lambda: open(log).read() if os.path.exists(log)
@@ -221,7 +221,7 @@ class HelpTest(KeyboardTestCase):
         self.start(env)
         self.choose(self.pid, "Help", "About")
         link = poll("the link", lambda: next((n for n in self.dialog(self.pid, "About Quovel")
-                                               if n.role == "label" and n.name.startswith("http")),
+                                               if n.role == "link" and n.name.startswith("http")),
                                               None))
         click(*link.centre)
         move_pointer_away()

@@ -6,13 +6,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "layouts/commands.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/progress_fill.h"
 #include "platform/qt/qt_toolkit.h"
 
 namespace quovel::qt {
@@ -100,9 +100,9 @@ TEST_F(AccessFrontEnd, PointerEventsOverAControlAreNeverAlsoTheForms) {
         program.Main.Text1.Move(key->x() * 15.0f, key->y() * 15.0f, 600, 300);
         program.Main.Text1.SetVisible(true);
     });
-    auto* highlight = qobject_cast<QTextEdit*>(window->WidgetOf(program.Main.Text1));
+    QWidget* highlight = window->WidgetOf(program.Main.Text1);
     ASSERT_NE(highlight, nullptr);
-    QTest::mouseClick(highlight->viewport(), Qt::LeftButton);
+    QTest::mouseClick(highlight, Qt::LeftButton);
     EXPECT_EQ(log, (std::vector<std::string>{"click key 4", "click form", "click highlight"}))
         << "one click each: a selection while scanning happens once";
 }
@@ -128,22 +128,45 @@ TEST_F(AccessFrontEnd, BetweenTheKeysOfAGridLiesTheBackground) {
                                              "click form"}));
 }
 
+// A key of a grid fills as a key of its own does, and is as before once the fill is taken away.
+TEST_F(AccessFrontEnd, AKeyOfAGridShowsTheProgressFill) {
+    toolkit.Dispatch([&] {
+        program.State.CustomRows = 15;
+        program.State.CustomColumns = 20;
+        program.State.CustomKeys.assign(300, "k");
+        KeyboardCommand(program, kCustomKeyboard);
+    });
+    QWidget* grid = window->Area()->childAt(QPoint(5, 5));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(KeyWidget(0), nullptr);
+    const QRect key(0, 0, 10, 10);
+    const QImage plain = grid->grab(key).toImage();
+    toolkit.Dispatch([&] { program.Main.KeyButton[0].ShowProgress(40); });
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return grid->grab(key).toImage().pixel(5, 1) != plain.pixel(5, 1);
+    })) << "full to its top edge once the interval has passed";
+    toolkit.Dispatch([&] { program.Main.KeyButton[0].ShowProgress(0); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->grab(key).toImage(), plain);
+}
+
 TEST_F(AccessFrontEnd, TheProgressFillRunsOnlyWhileItsIntervalDoes) {
     QPushButton* key = KeyWidget(2);
     ASSERT_NE(key, nullptr);
-    auto* fill = key->findChild<QVariantAnimation*>();
+    auto* fill = key->findChild<QTimer*>(kFillTimerName);
     ASSERT_NE(fill, nullptr);
-    EXPECT_EQ(fill->state(), QAbstractAnimation::Stopped) << "nothing runs without a dwell";
+    EXPECT_FALSE(fill->isActive()) << "nothing runs without a dwell";
 
     toolkit.Dispatch([&] { program.Main.KeyButton[2].ShowProgress(60000); });
-    EXPECT_EQ(fill->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(fill->isActive());
     toolkit.Dispatch([&] { program.Main.KeyButton[2].ShowProgress(0); });
-    EXPECT_EQ(fill->state(), QAbstractAnimation::Stopped);
+    EXPECT_FALSE(fill->isActive());
 
     // Run out, it stops by itself and wakes nothing more.
     toolkit.Dispatch([&] { program.Main.KeyButton[2].ShowProgress(50); });
-    EXPECT_TRUE(WaitFor([&] { return fill->state() == QAbstractAnimation::Stopped; }));
-    EXPECT_EQ(KeyWidget(3)->findChild<QVariantAnimation*>()->state(), QAbstractAnimation::Stopped);
+    EXPECT_TRUE(WaitFor([&] { return !fill->isActive(); }));
+    EXPECT_FALSE(KeyWidget(3)->findChild<QTimer*>(kFillTimerName)->isActive());
 }
 
 // While a box is open the step timer waits; a timer without the hold ticks meanwhile.
@@ -174,6 +197,33 @@ TEST_F(AccessFrontEnd, TheStepTimerWaitsWhileAMessageBoxIsOpen) {
         m.Timer1.SetEnabled(false);
         m.Timer2.SetEnabled(false);
     });
+}
+
+// Each height of the fill is shown, one pixel more at a time, at the first millisecond the
+// share of the interval passed rounds to it, and the fill is full at the interval's end.
+TEST(ProgressFillHeight, RisesOnePixelAtATimeWhenTheRoundedShareReachesIt) {
+    struct Case {
+        int height, duration;
+    };
+    for (const Case c :
+         {Case{15, 1000}, Case{28, 1000}, Case{1, 7}, Case{40, 400}, Case{3, 30000}}) {
+        std::int64_t at = 0;
+        int rises = 0;
+        for (std::int64_t next; (next = NextFillChange(c.height, at, c.duration)) >= 0; at = next) {
+            ASSERT_GT(next, at);
+            EXPECT_EQ(FillHeight(c.height, next, c.duration),
+                      FillHeight(c.height, at, c.duration) + 1)
+                << c.height << " px at " << next << " ms";
+            EXPECT_EQ(FillHeight(c.height, next - 1, c.duration),
+                      FillHeight(c.height, at, c.duration))
+                << "not a millisecond later than it could";
+            ++rises;
+        }
+        EXPECT_EQ(rises, c.height) << c.height << " px in " << c.duration << " ms";
+        EXPECT_LE(at, c.duration);
+        EXPECT_EQ(FillHeight(c.height, c.duration, c.duration), c.height);
+    }
+    EXPECT_EQ(FillHeight(15, 500, 0), 15) << "no interval: full";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +218,46 @@ TEST_F(GenericForm, UserActionsComeBackAsEvents) {
     QTest::mouseClick(Widget<QLabel>(dialog->Link), Qt::LeftButton);
     EXPECT_EQ(log, (std::vector<std::string>{"text:4", "text:4.", "text:4.5", "option2",
                                              "scroll:750", "list:0", "list:1", "link"}));
+}
+
+TEST_F(GenericForm, AssistiveToolsWorkTheControlsAsTheUserDoes) {
+    const auto reader = [this](const Control& control) {
+        return QAccessible::queryAccessibleInterface(window->WidgetOf(control));
+    };
+    // The actions run after the tool has its answer.
+    const auto act = [&](const Control& control, const QString& action) {
+        QAccessibleActionInterface* actions = reader(control)->actionInterface();
+        ASSERT_NE(actions, nullptr) << control.Name();
+        EXPECT_TRUE(actions->actionNames().contains(action)) << control.Name();
+        actions->doAction(action);
+        QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(reader(dialog->Option1)->role(), QAccessible::RadioButton);
+    EXPECT_EQ(reader(dialog->Check1)->role(), QAccessible::CheckBox);
+    EXPECT_EQ(reader(dialog->Link)->role(), QAccessible::Link);
+
+    reader(dialog->Text1)->setText(QAccessible::Value, "3.5");
+    EXPECT_EQ(dialog->Text1.Text(), "3.5") << "text set by a tool is the model's";
+    act(dialog->Option2, QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(dialog->Option2.Value(), 1);
+    EXPECT_TRUE(reader(dialog->Option2)->state().checked);
+    act(dialog->Option2, QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(dialog->Option2.Value(), 1) << "a selected option stays selected";
+    act(dialog->Option1, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(dialog->Option1.Value(), 1);
+    EXPECT_EQ(dialog->Option2.Value(), 0) << "one option at a time";
+    EXPECT_FALSE(reader(dialog->Option2)->state().checked);
+    act(dialog->Check1, QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(dialog->Check1.Value(), 1);
+    act(dialog->Check1, QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(dialog->Check1.Value(), 0);
+    act(dialog->Link, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(log, (std::vector<std::string>{"text:3.5", "option2", "link"}));
+
+    toolkit.Dispatch([&] { dialog->Check1.SetEnabled(false); });
+    act(dialog->Check1, QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(dialog->Check1.Value(), 0) << "a disabled control is not worked";
+    EXPECT_TRUE(Widget<QTextEdit>(dialog->Notes)->tabChangesFocus()) << "Tab leaves the box";
 }
 
 TEST_F(GenericForm, EnterPressesTheDefaultButtonAndEscTheCancelButton) {

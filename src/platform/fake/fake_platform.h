@@ -38,6 +38,10 @@ class FakeToolkit final : public Toolkit {
         ExitStatus = exitStatus;
     }
     ScreenInfo Screen() override { return ScreenSize; }
+    TwipsRect WorkArea() override {
+        if (!WorkAreaRect.Empty()) return WorkAreaRect;
+        return {0, 0, ScreenSize.WidthTwips, ScreenSize.HeightTwips};
+    }
     void LoadForm(FormModel& form) override;
     void UnloadForm(FormModel& form) override;
     void ApplyGeometry(FormModel& form, float left, float top, float width, float height) override;
@@ -60,6 +64,8 @@ class FakeToolkit final : public Toolkit {
 
     // 1920 x 1080 pixels at 96 DPI.
     ScreenInfo ScreenSize{28800, 16200, 15};
+    // The work area WorkArea reports; empty: the whole screen.
+    TwipsRect WorkAreaRect;
     // Outer height minus inner height of every form (caption, menu bar, borders).
     float FrameAllowance = 690;
     std::vector<ShownMessage> Messages;

@@ -4,7 +4,9 @@
 // items of a menu bar with their spoken names and pressed state, and the name a reader
 // says for each control and menu item.
 
+#include <QAccessible>
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "platform/forms.h"
@@ -28,6 +30,16 @@ QString SpokenCaption(const std::string& caption);
 // its caption, else its caption as spoken.
 QString AccessibleNameOf(const ControlDesign& design, const ControlArray* array);
 QString AccessibleNameOf(const MenuItem& item);
+
+// Marks a control's widget for the reader as a control of this role (an option button, a
+// check box, a link) whose press action, and toggle action where it toggles, does what a
+// click of the user does: the same handlers run, the model changes the same way.
+void DescribeClickable(QWidget& widget, QAccessible::Role role, std::function<void()> click);
+// The control is gone: the actions do nothing any more.
+void ForgetClickable(QWidget& widget);
+
+// Marks an item that opens a menu of its own, with what a reader says for it.
+void DescribeSubmenuItem(QAction& action, const QString& spoken);
 
 // Marks a plain item of a menu bar for the reader, with what it says and whether it
 // stands for a state the user switches.

@@ -12,6 +12,7 @@
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/conversions.h"
+#include "platform/qt/progress_fill.h"
 #include "platform/qt/twips.h"
 
 namespace quovel::qt {
@@ -136,6 +137,10 @@ struct ButtonGrid::Cell final : ModelObserver {
     bool Visible = false;
     bool Enabled = true;
     bool Dirty = false;
+    // The progress fill: the interval it shows (0: none), when it began on the grid's
+    // clock, and how far into it the fill shown stands.
+    int FillDuration = 0;
+    std::int64_t FillStart = 0, FillShownAt = 0;
 };
 
 ButtonGrid::ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, QWidget* parent)
@@ -152,6 +157,11 @@ ButtonGrid::ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, 
         setGeometry(parent->rect());
         parent->installEventFilter(this);
     }
+    m_clock.start();
+    m_rise.setSingleShot(true);
+    m_rise.setTimerType(Qt::PreciseTimer);
+    toolkit.WatchPaintingTimer(m_rise);
+    connect(&m_rise, &QTimer::timeout, this, [this] { RiseFills(); });
     show();
 }
 
@@ -166,6 +176,8 @@ void ButtonGrid::Forget() {
     m_dirty.clear();
     m_array = nullptr;
     m_pressed = -1;
+    m_filling.clear();
+    m_rise.stop();
 }
 
 void ButtonGrid::Release(int index) {
@@ -278,11 +290,13 @@ void ButtonGrid::Take(Cell& cell, std::uint32_t changes) {
         cell.Fore = p.ForeColor;
         cell.Back = p.BackColor;
     }
+    const bool fillChanged = (changes & changed::Progress) != 0;
+    if (fillChanged) StartFill(cell, cell.Model->ProgressMilliseconds());
     // Only what changes the key's picture repaints it: a pointer resting on a key reports
     // changes that draw nothing here.
     const bool redrawn = textChanged || before != cell.Rect || wasVisible != cell.Visible ||
                          wasEnabled != cell.Enabled || fontBefore != cell.Font ||
-                         foreBefore != cell.Fore || backBefore != cell.Back;
+                         foreBefore != cell.Fore || backBefore != cell.Back || fillChanged;
     if (redrawn) {
         if (wasVisible) Damage(before);
         if (cell.Visible) Damage(cell.Rect);
@@ -312,6 +326,56 @@ void ButtonGrid::Damage(const QRect& rect) {
         return;
     }
     m_damage += rect;
+}
+
+void ButtonGrid::StartFill(Cell& cell, int milliseconds) {
+    cell.FillDuration = std::max(milliseconds, 0);
+    cell.FillStart = m_clock.elapsed();
+    cell.FillShownAt = 0;
+    if (cell.FillDuration > 0 &&
+        std::find(m_filling.begin(), m_filling.end(), cell.Index) == m_filling.end())
+        m_filling.push_back(cell.Index);
+    ScheduleRise();
+}
+
+// Paints again only the rows each fill has risen by since it was last painted.
+void ButtonGrid::RiseFills() {
+    const std::int64_t now = m_clock.elapsed();
+    for (int index : m_filling) {
+        if (!Exists(index)) continue;
+        Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        if (cell.FillDuration <= 0) continue;
+        const int height = cell.Rect.height();
+        const int before = FillHeight(height, cell.FillShownAt, cell.FillDuration);
+        cell.FillShownAt = std::min<std::int64_t>(now - cell.FillStart, cell.FillDuration);
+        const int after = FillHeight(height, cell.FillShownAt, cell.FillDuration);
+        if (after > before && cell.Visible)
+            update(cell.Rect.left(), cell.Rect.top() + height - after, cell.Rect.width(),
+                   after - before);
+    }
+    ScheduleRise();
+}
+
+void ButtonGrid::ScheduleRise() {
+    const std::int64_t now = m_clock.elapsed();
+    std::int64_t soonest = -1;
+    // Fills that are full, gone or taken away need no more rises.
+    std::erase_if(m_filling, [&](int index) {
+        if (!Exists(index)) return true;
+        const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+        if (cell.FillDuration <= 0) return true;
+        const std::int64_t next =
+            NextFillChange(cell.Rect.height(), cell.FillShownAt, cell.FillDuration);
+        if (next < 0) return true;
+        const std::int64_t at = cell.FillStart + next;
+        if (soonest < 0 || at < soonest) soonest = at;
+        return false;
+    });
+    if (soonest < 0) {
+        m_rise.stop();
+        return;
+    }
+    m_rise.start(static_cast<int>(std::max<std::int64_t>(soonest - now, 0)));
 }
 
 const QFont& ButtonGrid::FontFor(const FontModel& font) {
@@ -643,6 +707,8 @@ void ButtonGrid::paintEvent(QPaintEvent* event) {
         useFont(cell);
         DrawCaption(painter, cell, false);
     }
+    // A running dwell's fill lies over its key's caption.
+    for (int index : alone) DrawFill(painter, *m_cells[static_cast<std::size_t>(index)]);
     for (int index : overlapping) {
         const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
         useFont(cell);
@@ -656,6 +722,7 @@ void ButtonGrid::DrawKey(QPainter& painter, const Cell& cell, bool down) const {
     const QRect& r = cell.Rect;
     if (!Bevelled(r)) {
         painter.fillRect(r, face);
+        DrawFill(painter, cell);
         return;
     }
     painter.fillRect(r.adjusted(1, 1, -1, -1), down ? face.darker(110) : face);
@@ -671,6 +738,7 @@ void ButtonGrid::DrawKey(QPainter& painter, const Cell& cell, bool down) const {
     painter.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
 
     DrawCaption(painter, cell, down);
+    DrawFill(painter, cell);
 }
 
 void ButtonGrid::DrawCaption(QPainter& painter, const Cell& cell, bool down) const {
@@ -683,6 +751,15 @@ void ButtonGrid::DrawCaption(QPainter& painter, const Cell& cell, bool down) con
     const QRect& r = cell.Rect;
     const QRect inner = r.adjusted(2, 2, -2, -2).translated(down ? 1 : 0, down ? 1 : 0);
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, cell.Text);
+}
+
+// The fill rises from the key's bottom edge over the whole key, as on a key of its own.
+void ButtonGrid::DrawFill(QPainter& painter, const Cell& cell) const {
+    if (cell.FillDuration <= 0) return;
+    const QRect& r = cell.Rect;
+    const int height = FillHeight(r.height(), cell.FillShownAt, cell.FillDuration);
+    painter.fillRect(QRect(r.left(), r.top() + r.height() - height, r.width(), height),
+                     FillColour(palette()));
 }
 
 bool ButtonGrid::Drawn(const Cell& cell) {

@@ -6,11 +6,13 @@
 // costs one.
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLine>
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -71,8 +73,12 @@ class ButtonGrid final : public QWidget {
     void Release(int index);
     void Take(Cell& cell, std::uint32_t changes);
     void Damage(const QRect& rect);
+    void StartFill(Cell& cell, int milliseconds);
+    void RiseFills();
+    void ScheduleRise();
     const QFont& FontFor(const FontModel& font);
     void DrawKey(QPainter& painter, const Cell& cell, bool down) const;
+    void DrawFill(QPainter& painter, const Cell& cell) const;
     void DrawCaption(QPainter& painter, const Cell& cell, bool down) const;
     static bool Drawn(const Cell& cell);
     static bool Bevelled(const QRect& rect);
@@ -103,6 +109,10 @@ class ButtonGrid final : public QWidget {
     bool m_damageAll = false;
     int m_pressed = -1;
     bool m_pressedInside = false;
+    // The elements whose progress fill is rising, and the timer of the next rise of any.
+    std::vector<int> m_filling;
+    QElapsedTimer m_clock;
+    QTimer m_rise;
 
     // Where the elements lie: the area they cover cut into equal buckets, each listing the
     // elements whose place meets it, ascending. Built again on first use after a place

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -18,12 +19,14 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextEdit>
-#include <QVariantAnimation>
+#include <QTimer>
 #include <limits>
 #include <optional>
 
 #include "platform/qt/accessibility.h"
+#include "platform/qt/caption_box.h"
 #include "platform/qt/conversions.h"
+#include "platform/qt/progress_fill.h"
 #include "platform/qt/twips.h"
 
 namespace quovel::qt {
@@ -115,47 +118,64 @@ class PointerWidget : public Base {
 };
 
 // How much of an interval has passed, as a fill rising from the button's bottom edge; it
-// runs only while the interval does, and stays full until the model takes it away.
+// runs only while the interval does, and stays full until the model takes it away. The
+// button is painted again only where the fill has risen, when it has.
 class ProgressFill {
   public:
-    explicit ProgressFill(QWidget& button)
-        : m_button(button), m_animation(new QVariantAnimation(&button)) {
-        QObject::connect(m_animation, &QVariantAnimation::valueChanged,
-                         [this] { m_button.update(); });
-        m_animation->setStartValue(0.0);
-        m_animation->setEndValue(1.0);
+    ProgressFill(FrontEnd& toolkit, QWidget& button)
+        : m_button(button), m_rise(new QTimer(&button)) {
+        toolkit.WatchPaintingTimer(*m_rise);
+        m_rise->setObjectName(kFillTimerName);
+        m_rise->setSingleShot(true);
+        m_rise->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_rise, &QTimer::timeout, [this] { Rise(); });
     }
     void Show(int milliseconds) {
-        m_animation->stop();
-        m_shown = milliseconds > 0;
-        if (m_shown) {
-            m_animation->setDuration(milliseconds);
-            m_animation->start();
+        m_rise->stop();
+        m_duration = std::max(milliseconds, 0);
+        m_shownAt = 0;
+        if (m_duration > 0) {
+            m_clock.start();
+            ScheduleRise();
         }
         m_button.update();
     }
     void Paint(QPainter& painter) const {
-        if (!m_shown) return;
-        const bool running = m_animation->state() == QAbstractAnimation::Running;
-        const double done = running ? m_animation->currentValue().toDouble() : 1.0;
-        QColor fill = m_button.palette().color(QPalette::Highlight);
-        fill.setAlpha(kFillAlpha);
-        const int height = static_cast<int>(m_button.height() * done + 0.5);
-        painter.fillRect(QRect(0, m_button.height() - height, m_button.width(), height), fill);
+        if (m_duration <= 0) return;
+        const int height = FillHeight(m_button.height(), m_shownAt, m_duration);
+        painter.fillRect(QRect(0, m_button.height() - height, m_button.width(), height),
+                         FillColour(m_button.palette()));
     }
 
   private:
-    // See-through, so that the caption stays readable under it.
-    static constexpr int kFillAlpha = 110;
+    void Rise() {
+        const int before = FillHeight(m_button.height(), m_shownAt, m_duration);
+        m_shownAt = m_clock.elapsed();
+        const int after = FillHeight(m_button.height(), m_shownAt, m_duration);
+        if (after > before)
+            m_button.update(0, m_button.height() - after, m_button.width(), after - before);
+        ScheduleRise();
+    }
+    void ScheduleRise() {
+        const std::int64_t next = NextFillChange(m_button.height(), m_shownAt, m_duration);
+        if (next < 0) {
+            m_shownAt = m_duration;  // full from now on: nothing more to wake for
+            return;
+        }
+        m_rise->start(static_cast<int>(std::max<std::int64_t>(next - m_clock.elapsed(), 0)));
+    }
+
     QWidget& m_button;
-    QVariantAnimation* m_animation;  // owned by the button
-    bool m_shown = false;
+    QTimer* m_rise;  // owned by the button
+    QElapsedTimer m_clock;
+    int m_duration = 0;          // 0: no fill
+    std::int64_t m_shownAt = 0;  // how far into the interval the fill shown stands
 };
 
 class ButtonWidget final : public PointerWidget<QPushButton> {
   public:
     ButtonWidget(FrontEnd& toolkit, Control& control, QWidget* parent)
-        : PointerWidget(toolkit, control, parent), m_progress(*this) {
+        : PointerWidget(toolkit, control, parent), m_progress(toolkit, *this) {
         setAutoDefault(false);
         // Clicks by the pointer fire in mouseReleaseEvent; this is for the others, such as
         // the press action of the accessibility bus and the space bar.
@@ -238,6 +258,8 @@ class LabelBinder final : public ControlBinder {
         if (control.Kind() == ControlKind::LinkLabel) {
             label->setCursor(Qt::PointingHandCursor);
             label->setFocusPolicy(Qt::TabFocus);
+            DescribeClickable(*label, QAccessible::Link,
+                              [this] { RunHandler(m_toolkit, m_control, &Control::OnClick); });
         }
     }
 
@@ -315,6 +337,9 @@ class TextArea final : public PointerWidget<QTextEdit> {
         if (!control.Properties().VerticalScrollBar)
             setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab moves on to the next control, as in a single-line box: a user without a
+        // pointer must be able to leave the box, and the on-screen keyboard types a tab.
+        setTabChangesFocus(true);
     }
     void SetBoxText(const QString& text, Qt::Alignment alignment) {
         setPlainText(text);
@@ -366,6 +391,24 @@ class TextArea final : public PointerWidget<QTextEdit> {
     bool m_centreDown = false;
 };
 
+// A read-only box of centred lines: the scanning highlight, showing a key's caption.
+class HighlightBox final : public PointerWidget<CaptionBox> {
+  public:
+    HighlightBox(FrontEnd& toolkit, Control& control, QWidget* parent)
+        : PointerWidget(toolkit, control, parent) {}
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        CaptionBox::focusInEvent(event);
+        Run(&Control::OnGotFocus);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        CaptionBox::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            Run(&Control::OnClick);
+    }
+};
+
 class TextBoxBinder final : public ControlBinder {
   public:
     TextBoxBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
@@ -374,8 +417,10 @@ class TextBoxBinder final : public ControlBinder {
         if (auto* line = qobject_cast<QLineEdit*>(m_widget.data())) {
             line->setAlignment(AlignmentOf(design.Alignment) | Qt::AlignVCenter);
             line->setReadOnly(design.Locked);
-            QObject::connect(line, &QLineEdit::textEdited,
-                             [this](const QString& text) { Typed(text); });
+            // Every change but the model's own: typed, pasted, or set by an assistive tool.
+            QObject::connect(line, &QLineEdit::textChanged, [this](const QString& text) {
+                if (!m_rendering) Typed(text);
+            });
         } else if (auto* area = qobject_cast<QTextEdit*>(m_widget.data())) {
             area->setReadOnly(design.Locked);
             QObject::connect(area, &QTextEdit::textChanged, [this, area] {
@@ -389,7 +434,12 @@ class TextBoxBinder final : public ControlBinder {
         if (!(changes & changed::Text)) return;
         const QString text = FromUtf8(m_control->Text());
         if (auto* line = qobject_cast<QLineEdit*>(m_widget.data())) {
-            if (line->text() != text) line->setText(text);
+            if (line->text() == text) return;
+            m_rendering = true;
+            line->setText(text);
+            m_rendering = false;
+        } else if (auto* box = dynamic_cast<CaptionBox*>(m_widget.data())) {
+            box->SetCaption(text);
         } else if (auto* area = dynamic_cast<TextArea*>(m_widget.data())) {
             if (area->toPlainText() == text) return;
             m_rendering = true;
@@ -400,7 +450,11 @@ class TextBoxBinder final : public ControlBinder {
 
   private:
     static QWidget* MakeWidget(FrontEnd& toolkit, Control& control, QWidget* parent) {
-        if (control.Properties().MultiLine) return new TextArea(toolkit, control, parent);
+        const ControlDesign& design = control.Properties();
+        if (design.MultiLine && design.Locked && design.Alignment == TextAlignment::Centre &&
+            !design.VerticalScrollBar)
+            return new HighlightBox(toolkit, control, parent);
+        if (design.MultiLine) return new TextArea(toolkit, control, parent);
         return new LineBox(toolkit, control, parent);
     }
     void Typed(const QString& text) {
@@ -418,6 +472,11 @@ class ChoiceBinder final : public ControlBinder {
         : ControlBinder(toolkit, control, MakeWidget(toolkit, control, parent)) {
         auto* button = static_cast<QAbstractButton*>(m_widget.data());
         button->setAutoExclusive(false);
+        // Pressed or toggled over the bus, it is clicked as by the pointer.
+        DescribeClickable(*button,
+                          control.Kind() == ControlKind::OptionButton ? QAccessible::RadioButton
+                                                                      : QAccessible::CheckBox,
+                          [button] { button->click(); });
         QObject::connect(button, &QAbstractButton::clicked, [this, button](bool checked) {
             const bool option = m_control && m_control->Kind() == ControlKind::OptionButton;
             if (option && !checked) {
@@ -623,6 +682,7 @@ ControlBinder::ControlBinder(FrontEnd& toolkit, Control& control, QWidget* widge
 ControlBinder::~ControlBinder() {
     if (m_control) m_control->SetObserver(nullptr);
     if (m_widget) {
+        ForgetClickable(*m_widget);
         m_widget->hide();
         // The widget may be the one whose event is running now.
         m_widget->deleteLater();
@@ -632,7 +692,10 @@ ControlBinder::~ControlBinder() {
 void ControlBinder::ModelGone() {
     m_control = nullptr;
     m_toolkit.Unqueue(*this);
-    if (m_widget) m_widget->hide();
+    if (m_widget) {
+        ForgetClickable(*m_widget);
+        m_widget->hide();
+    }
 }
 
 void ControlBinder::Render() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/qt/paint_round_cache.h"
 
 class QMessageBox;
 
@@ -88,6 +89,8 @@ class FrontEnd {
     // The frame margins last seen on a window of ours, or a guess before any was shown.
     QMargins KnownFrameMargins() const { return m_knownMargins; }
     void FrameMarginsSeen(const QMargins& margins) { m_knownMargins = margins; }
+    // A timer whose ticks paint again soon: while one runs the style's pictures are kept.
+    void WatchPaintingTimer(QTimer& timer) { m_paintRounds.Watch(timer); }
 
   protected:
     // The outermost handler has returned and its changes are rendered.
@@ -109,6 +112,7 @@ class FrontEnd {
     std::vector<Renderer*> m_pending;
     std::vector<Renderer*> m_round;  // being rendered now
     QMargins m_knownMargins;
+    PaintRoundCache m_paintRounds;  // no wake-up at rest for the style's pictures
     int m_depth = 0;
     int m_exitStatus = 0;
     bool m_rendering = false;

@@ -61,6 +61,7 @@ void MenuBinder::Render() {
     if (action.isVisible() != item.Visible()) action.setVisible(item.Visible());
     const QString spoken = AccessibleNameOf(item);
     if (m_submenu && m_submenu->accessibleName() != spoken) m_submenu->setAccessibleName(spoken);
+    if (m_submenu) DescribeSubmenuItem(action, spoken);
     if (m_bar) DescribeMenuBarItem(action, *m_bar, spoken, item.Toggles, item.Pressed());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/box_place.h"
 #include "platform/qt/conversions.h"
+#include "platform/qt/deferred_icon_style.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
 
@@ -64,6 +65,7 @@ class KeyboardMessageBox final : public QMessageBox {
 
 QtToolkit::QtToolkit(WindowEvents* events) : FrontEnd(events) {
     InstallAccessibility();
+    InstallDeferredIconStyle();
 }
 
 QtToolkit::~QtToolkit() {
@@ -159,6 +161,16 @@ ScreenInfo QtToolkit::Screen() {
             static_cast<float>(ScreenTwipsPerPixel(TwipsPerPixel(), screen->devicePixelRatio()));
     }
     return info;
+}
+
+TwipsRect QtToolkit::WorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    // On X11 the toolkit reads it from the window manager's _NET_WORKAREA, and follows it.
+    const QRect work = screen->availableGeometry().translated(-screen->geometry().topLeft());
+    const double perPixel = TwipsPerPixel();
+    return {ToTwips(work.x(), perPixel), ToTwips(work.y(), perPixel),
+            ToTwips(work.width(), perPixel), ToTwips(work.height(), perPixel)};
 }
 
 void QtToolkit::ApplyGeometry(FormModel& form, float left, float top, float width, float height) {

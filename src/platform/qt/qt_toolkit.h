@@ -35,6 +35,7 @@ class QtToolkit final : public Toolkit, public FrontEnd {
     void ProcessEvents() override;
     void EndProgram(int exitStatus) override;
     ScreenInfo Screen() override;
+    TwipsRect WorkArea() override;
     void LoadForm(FormModel& form) override;
     void UnloadForm(FormModel& form) override;
     void ApplyGeometry(FormModel& form, float left, float top, float width, float height) override;

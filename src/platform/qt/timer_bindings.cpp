@@ -18,6 +18,7 @@ std::unique_ptr<TimerBinding> TimerBinding::For(FrontEnd& toolkit, TimerModel& m
 IntervalTimer::IntervalTimer(FrontEnd& toolkit, TimerModel& model, bool holdWhileBoxOpen)
     : m_toolkit(toolkit), m_model(&model), m_holdWhileBoxOpen(holdWhileBoxOpen) {
     m_timer.setTimerType(Qt::PreciseTimer);
+    toolkit.WatchPaintingTimer(m_timer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         if (!m_model || !m_model->Running()) return;
         if (m_holdWhileBoxOpen && m_toolkit.BoxOpen()) return;
@@ -47,6 +48,7 @@ WindowChangeTimer::WindowChangeTimer(FrontEnd& toolkit, TimerModel& model, Windo
     : m_toolkit(toolkit), m_model(&model), m_events(events) {
     m_delay.setSingleShot(true);
     m_delay.setTimerType(Qt::PreciseTimer);
+    toolkit.WatchPaintingTimer(m_delay);
     QObject::connect(&m_delay, &QTimer::timeout, [this] { Tick(); });
     m_notifier = std::make_unique<QSocketNotifier>(m_events.Descriptor(), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {

@@ -1,0 +1,148 @@
+// Pictures of what the scanning highlight and the dwell fill look like, to compare two builds
+// pixel for pixel (ImageMagick `compare -metric AE`) after a change that must not show:
+//   highlight-<keyboard>-<step>.png  the keyboard window after each of the first scanning steps
+//   fill-<keyboard>-<n>.png          each distinct picture of a key while a dwell of 1 s fills
+//                                    it, in order (a custom keyboard of 20 x 20 keys is drawn
+//                                    as one grid)
+// Usage: QT_QPA_PLATFORM=offscreen qt_look_shots FOLDER (offscreen is set when unset).
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "access/scanning.h"
+#include "app/program.h"
+#include "app/wiring.h"
+#include "custom/designer.h"
+#include "layouts/commands.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/qt_toolkit.h"
+
+namespace {
+
+using quovel::FakePlatform;
+using quovel::Program;
+using quovel::qt::QtToolkit;
+
+struct Keyboard {
+    // keyboardType: a built-in keyboard, or -n for a custom keyboard of n x n keys.
+    Keyboard(std::int16_t keyboardType, float hoverInterval) {
+        fake.Instance.DataDir = "/data/";
+        quovel::WireQuovelM(program);
+        program.State.FontMagnification = 1;
+        program.State.HoverInterval = hoverInterval;
+        toolkit.Dispatch([&] {
+            program.Main.Timer1.SetInterval(static_cast<int>(hoverInterval));
+            program.Main.SetWidth(25920);
+            program.Main.SetHeight(2400);
+            program.Main.Show();
+            quovel::KeyboardCommand(program,
+                                    keyboardType < 0 ? quovel::kFullKeyboard : keyboardType);
+            if (keyboardType < 0) {
+                program.State.WinDir = "/windows/";
+                program.State.AppDir = "/data/";
+                program.Main.mnuDesignCustom.OnClick();
+                program.Designer->Text1.SetText(std::to_string(-keyboardType));
+                program.Designer->Text2.SetText(std::to_string(-keyboardType));
+                program.Designer->Command1.OnClick();
+                program.Designer->Command3.OnClick();  // kept: the designer closes
+            }
+        });
+        window = toolkit.WindowOf(program.Main);
+        QCoreApplication::processEvents();
+    }
+
+    FakePlatform fake;
+    QtToolkit toolkit;
+    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
+                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
+                              fake.Directories, fake.Web};
+    Program program{services};
+    quovel::qt::FormWindow* window = nullptr;
+};
+
+bool Save(const QPixmap& picture, const QString& path) {
+    if (picture.save(path)) return true;
+    std::fprintf(stderr, "qt_look_shots: cannot write %s\n", qUtf8Printable(path));
+    return false;
+}
+
+bool ShootHighlight(const QString& folder, std::int16_t keyboardType, const char* name) {
+    Keyboard keyboard(keyboardType, 0);
+    keyboard.toolkit.Dispatch([&] {
+        keyboard.program.State.ScanOn = quovel::kTrue;
+        keyboard.program.Main.Text1.SetVisible(true);
+    });
+    for (int step = 0; step < 16; ++step) {
+        // Rows first, then the keys of the fourth row.
+        keyboard.program.State.RowScanOn = step < 4 ? quovel::kTrue : quovel::kFalse;
+        keyboard.toolkit.Dispatch([&] { quovel::Timer2_Tick(keyboard.program); });
+        QCoreApplication::processEvents();
+        if (!Save(keyboard.window->grab(),
+                  QString("%1/highlight-%2-%3.png").arg(folder, name).arg(step, 2, 10, QChar('0'))))
+            return false;
+    }
+    return true;
+}
+
+bool ShootFill(const QString& folder, std::int16_t keyboardType, const char* name) {
+    constexpr int kDwellMilliseconds = 1000;
+    Keyboard keyboard(keyboardType, kDwellMilliseconds);
+    quovel::ControlArray& keys = keyboard.program.Main.KeyButton;
+    const float twipsPerPixel = keyboard.toolkit.Screen().TwipsPerPixel;
+    const quovel::Control& key = keys[1];
+    const QRect area(static_cast<int>(key.Left() / twipsPerPixel) - 2,
+                     static_cast<int>(key.Top() / twipsPerPixel) - 2,
+                     static_cast<int>(key.Width() / twipsPerPixel) + 4,
+                     static_cast<int>(key.Height() / twipsPerPixel) + 4);
+    keyboard.toolkit.Dispatch([&] { keys[1].ShowProgress(kDwellMilliseconds); });
+    QByteArray last;
+    int shots = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // Until a while after the dwell's end, for the full key.
+    while (clock.elapsed() < kDwellMilliseconds + 200) {
+        QCoreApplication::processEvents();
+        const QPixmap picture = keyboard.window->Area()->grab(area);
+        const QImage image = picture.toImage();
+        const QByteArray hash = QCryptographicHash::hash(
+            QByteArrayView(image.constBits(), image.sizeInBytes()), QCryptographicHash::Sha1);
+        if (hash != last) {
+            last = hash;
+            if (!Save(
+                    picture,
+                    QString("%1/fill-%2-%3.png").arg(folder, name).arg(shots++, 2, 10, QChar('0'))))
+                return false;
+        }
+        QEventLoop wait;
+        QTimer::singleShot(2, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    std::printf("%s: %d distinct pictures of the filling key\n", name, shots);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: qt_look_shots FOLDER\n", stderr);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    const bool done = ShootHighlight(folder, quovel::kFullKeyboard, "full") &&
+                      ShootHighlight(folder, quovel::kQwertyKeyboard, "qwerty") &&
+                      ShootFill(folder, quovel::kFullKeyboard, "full") &&
+                      ShootFill(folder, -20, "grid");
+    return done ? 0 : 1;
+}
