@@ -1,6 +1,7 @@
-// Wires the program to its back ends: Qt Widgets for the forms and the clipboard, X11 for
-// the other windows and the keystrokes, POSIX for files, the session, the clock, folders
-// and starting programs.
+// Wires the program to its back ends: Qt Widgets for the forms and the clipboard, the first
+// window-system back end of the build that serves the session (X11) for the other windows
+// and the keystrokes, POSIX for files, the session, the clock, folders and starting
+// programs.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -9,10 +10,12 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/program.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "back_ends.h"
 #include "platform/posix/posix_directory_lister.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_programs.h"
@@ -20,10 +23,6 @@
 #include "platform/posix/system_clock.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_toolkit.h"
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_keystroke_sender.h"
-#include "platform/x11/x11_window_events.h"
-#include "platform/x11/x11_window_system.h"
 #include "predict/threaded_source.h"
 #ifdef QUOVEL_PREDICTION
 #include "platform/presage/presage_predictor.h"
@@ -125,34 +124,59 @@ quovel::SuggestionSourceMaker PredictionMaker() {
 #endif
 }
 
+// The first back end that serves this session; nullptr, after saying why each could not,
+// when none does.
+std::unique_ptr<quovel::WindowSystemBackEnd> ComposeWindowSystem() {
+    const std::vector<quovel::BackEndEntry> backEnds = quovel::BuiltBackEnds();
+    if (backEnds.empty()) {
+        std::fputs(
+            "quovel: this build has no window-system back end (X11 was not found when it "
+            "was configured)\n",
+            stderr);
+        return nullptr;
+    }
+    for (const quovel::BackEndEntry& backEnd : backEnds) {
+        quovel::Result<std::unique_ptr<quovel::WindowSystemBackEnd>> composed = backEnd.Compose();
+        if (composed) return std::move(*composed);
+        if (backEnds.size() == 1)
+            std::fprintf(stderr, "quovel: %s\n", composed.Error().Reason.c_str());
+        else
+            std::fprintf(stderr, "quovel: %s: %s\n", backEnd.Name, composed.Error().Reason.c_str());
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const CommandLine line = ReadCommandLine(argc, argv);
     if (line.Answered) return *line.Answered;
-    // The keyboard window is an X11 window: it must not be placed by a Wayland compositor
-    // that hides other programs' windows from it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    std::unique_ptr<quovel::X11Connection> x11 = quovel::X11Connection::Open();
-    if (!x11) {
-        std::fputs("quovel: cannot open the X display; is DISPLAY set?\n", stderr);
-        return 1;
-    }
+    std::unique_ptr<quovel::WindowSystemBackEnd> windowSystem = ComposeWindowSystem();
+    if (!windowSystem) return 1;
+    // The keyboard's own windows live on the same window system as the others: a Wayland
+    // compositor, for one, would hide the other programs' windows from them.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(windowSystem->ToolkitPlatform()));
     QApplication application(argc, argv);
 
-    quovel::X11WindowSystem windows(*x11);
-    quovel::X11KeystrokeSender keys(*x11);
-    quovel::X11WindowEvents windowEvents(*x11);
     quovel::PosixFileStore files;
     quovel::SystemClock clock;
     quovel::PosixSession session;
-    quovel::qt::QtToolkit toolkit(&windowEvents);
+    quovel::qt::QtToolkit toolkit(windowSystem->Events());
     quovel::qt::QtClipboard clipboard;
     quovel::PosixProgramStarter programs;
     quovel::PosixDirectoryLister directories;
     quovel::XdgWebPageOpener web;
-    quovel::Services services{toolkit, windows,   keys,     files,       clock,
-                              session, clipboard, programs, directories, web};
+    quovel::Services services{toolkit,
+                              windowSystem->Windows(),
+                              windowSystem->Keys(),
+                              files,
+                              clock,
+                              session,
+                              clipboard,
+                              programs,
+                              directories,
+                              web};
 
     quovel::Program program(services);
     program.ExtrasOverrides = line.Overrides;

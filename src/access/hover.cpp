@@ -51,16 +51,18 @@ bool InsideKeyboardBelowCaption(Keyboard& keyboard) {
 }
 
 // The delivery of a hovered key: the connected window is activated by its handle alone,
-// and only before the send; a refused send gives the one "Sorry." message.
+// and only before the send; a refused send gives the one "Sorry." message, which names
+// what could not be typed.
 bool SendHoveredKey(Keyboard& keyboard, const std::string& keys) {
     ProgramState& state = keyboard.State;
     keyboard.Platform.Windows.SetActiveWindow(state.TargetWnd);
-    const std::string title = GetTargetTitle(keyboard);
     FocusScanDelayBox(keyboard);
     WaitForButtonsUp(keyboard);
-    if (SendKeyOrResendText(keyboard, keys)) return true;
-    ShowUnableToAddress(keyboard, title);
-    return false;
+    if (const Result<> typed = SendKeyOrResendText(keyboard, keys); !typed) {
+        ShowCannotType(keyboard, typed.Error());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/center_form.h"
 #include "core/settings.h"
 #include "core/while_running.h"
+#include "delivery/tracking.h"
 #include "platform/numeric.h"
 
 namespace quovel {
@@ -40,11 +41,12 @@ void ShowDwellOnScrollBar(HoverTimeForm& dialog, double milliseconds) {
     (void)dialog.VScroll1.SetValue(RoundHalfEven32(HoverTimeForm::kLongestDwell - milliseconds));
 }
 
+// The dialog unloaded first, then the application it borrowed active again.
 void GiveTargetBack(Keyboard& keyboard, std::optional<HoverTimeForm>& dialog) {
     ProgramState& state = keyboard.State;
-    state.TargetWnd = state.SavedTargetWnd;
-    keyboard.Platform.Windows.SetActiveWindow(state.TargetWnd);
     dialog.reset();
+    state.TargetWnd = state.SavedTargetWnd;
+    ReactivateTarget(keyboard);
 }
 
 // The handlers reach the dialog through where it lives, until OK or Cancel unloads it.
@@ -58,6 +60,8 @@ void ConnectEvents(Keyboard& keyboard, std::optional<HoverTimeForm>& dialog) {
     f.VScroll1.OnChange = WhileRunning(k, [&d] { HoverTimeForm_VScroll1_Change(*d); });
     f.Command1.OnClick = WhileRunning(k, [&k, &d] { HoverTimeForm_Command1_Click(k, d); });
     f.Command2.OnClick = WhileRunning(k, [&k, &d] { HoverTimeForm_Command2_Click(k, d); });
+    // The window manager's close box cancels.
+    f.OnUnload = f.Command2.OnClick;
 }
 
 }  // namespace

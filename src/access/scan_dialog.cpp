@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/settings.h"
 #include "core/while_running.h"
+#include "delivery/tracking.h"
 #include "platform/numeric.h"
 
 namespace quovel {
@@ -40,6 +42,7 @@ int StepTimeOf(const Control& delayBox) {
 void GiveKeyboardBack(Keyboard& keyboard) {
     keyboard.State.DialogTarget = kNoDialogTakesKeys;
     keyboard.Main.Show();
+    ReactivateTarget(keyboard);
 }
 
 void ConnectEvents(Keyboard& keyboard, Form5& dialog) {
@@ -53,6 +56,8 @@ void ConnectEvents(Keyboard& keyboard, Form5& dialog) {
     f.Command3.OnClick = WhileRunning(k, [&k] { Form5_Command3_Click(k); });
     f.Text2.OnChange = WhileRunning(k, [&f] { Form5_Text2_Change(f); });
     f.VScroll2.OnChange = WhileRunning(k, [&f] { Form5_VScroll2_Change(f); });
+    // The window manager's close box cancels.
+    f.OnUnload = f.Command2.OnClick;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "access/scanning.h"
 
+#include "core/flag.h"
 #include "delivery/activation.h"
 #include "layouts/scan_state.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/additions_file.h"
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/settings.h"
 #include "custom/custom_keyboard_file.h"
 #include "delivery/tracking.h"

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/while_running.h"
+#include "delivery/tracking.h"
 
 namespace quovel {
 namespace {
@@ -105,14 +107,17 @@ void ConnectEvents(Keyboard& keyboard, Form3P& dialog) {
         WhileRunning(keyboard, [&keyboard, &dialog] { Form3P_Ok(keyboard, dialog); });
     dialog.Command2.OnClick =
         WhileRunning(keyboard, [&keyboard, &dialog] { Form3P_Cancel(keyboard, dialog); });
+    // The window manager's close box cancels.
+    dialog.OnUnload = dialog.Command2.OnClick;
 }
 
-// Back to the keyboard, its tracking and scanning running again.
+// Back to the keyboard, its tracking and scanning running again: the dialog hidden first,
+// then the keyboard shown.
 void ReturnToKeyboard(Keyboard& keyboard, Form3P& dialog) {
     if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(true);
     keyboard.Main.Timer3.SetEnabled(true);
-    keyboard.Main.Show();
     dialog.Hide();
+    keyboard.Main.Show();
 }
 
 }  // namespace
@@ -148,11 +153,11 @@ void Form3P_Ok(Keyboard& keyboard, Form3P& dialog) {
     if (selected < 0 || selected >= dialog.File1.ListCount()) return;
     const std::string path =
         ProgramPath(dialog.Dir1.Path(), dialog.File1.List()[static_cast<std::size_t>(selected)]);
-    const StartResult started = keyboard.Platform.Programs.StartProgram(path);
-    if (!started.Started) {
+    const Result<> started = keyboard.Platform.Programs.StartProgram(path);
+    if (!started) {
         // The dialog stays open, so that another program can be chosen or Cancel pressed.
         keyboard.Platform.Forms.MessageBox(
-            "Quovel is unable to start " + path + ": " + started.Failure + ".", "Error",
+            "Quovel is unable to start " + path + ": " + started.Error().Reason + ".", "Error",
             MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
@@ -164,6 +169,7 @@ void Form3P_Ok(Keyboard& keyboard, Form3P& dialog) {
 
 void Form3P_Cancel(Keyboard& keyboard, Form3P& dialog) {
     ReturnToKeyboard(keyboard, dialog);
+    ReactivateTarget(keyboard);
 }
 
 }  // namespace quovel

@@ -201,10 +201,10 @@ void ReadAdditions(Keyboard& keyboard) {
     FileStore& files = keyboard.Platform.Files;
     std::string message;
     if (!keyboard.State.WinDir.empty() && files.Exists(path)) {
-        const std::optional<std::string> contents = files.Read(path, kAdditionsReadLimit);
+        const Result<std::string> contents = files.Read(path, kAdditionsReadLimit);
         if (!contents) {
             file.MayWrite = false;
-            const std::string because = files.LastFailure();
+            const std::string because = contents.Error().Reason;
             message = AdditionsDamageMessage({}, because.empty() ? "unknown error" : because);
         } else {
             AdditionsText parsed = ParseAdditions(*contents);

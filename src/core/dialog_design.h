@@ -20,6 +20,8 @@ inline void DesignDialog(FormModel& dialog, BorderStyle border, float innerWidth
     dialog.ControlBox = false;
     dialog.MinButton = false;
     dialog.MaxButton = false;
+    dialog.InnerWidth = innerWidth;
+    dialog.InnerHeight = innerHeight;
     dialog.SetDesignGeometry(0, 0, innerWidth + kDialogFrameWidth, innerHeight + kDialogFrameHeight,
                              innerHeight);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/flag.h"
 #include "platform/forms.h"
 
 namespace quovel {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/flag.h"
 #include "platform/numeric.h"
 
 namespace quovel {
@@ -95,17 +96,34 @@ FieldError ToWhole(double number, Int& value) {
 
 // One of lines 1 to 7: any failure, or a value no window could have had, fails the read.
 template <class T, class Valid>
-bool ReadRequired(FieldReader& reader, T& value, std::string& failure, Valid valid) {
+Result<> ReadRequired(FieldReader& reader, T& value, Valid valid) {
     FieldError error = reader.Read(value);
     if (error == FieldError::None && !valid(value)) error = FieldError::OutOfRange;
-    if (error == FieldError::None) return true;
-    failure = FieldFailureDescription(error, reader.FieldLine(), kSettingsEnd);
-    return false;
+    if (error == FieldError::None) return {};
+    return Failure{FieldFailureDescription(error, reader.FieldLine(), kSettingsEnd)};
 }
 
 template <class T>
-bool ReadRequired(FieldReader& reader, T& value, std::string& failure) {
-    return ReadRequired(reader, value, failure, [](const T&) { return true; });
+Result<> ReadRequired(FieldReader& reader, T& value) {
+    return ReadRequired(reader, value, [](const T&) { return true; });
+}
+
+// Lines 1 to 7, the ones every settings file must have.
+Result<SettingsValues> ReadRequiredLines(FieldReader& reader) {
+    SettingsValues values;
+    values.Outcome = SettingsOutcome::Read;
+    const auto notNegative = [](double interval) { return interval >= 0; };
+    const auto positive = [](std::int32_t width) { return width > 0; };
+    // Each line in turn; the first that fails ends the read.
+    Result<> read = ReadRequired(reader, values.ScanFlag);
+    if (read) read = ReadRequired(reader, values.PopUpFlag);
+    if (read) read = ReadRequired(reader, values.ScanInterval, notNegative);
+    if (read) read = ReadRequired(reader, values.Left);
+    if (read) read = ReadRequired(reader, values.Top);
+    if (read) read = ReadRequired(reader, values.Height);
+    if (read) read = ReadRequired(reader, values.Width, positive);
+    if (!read) return read.Error();
+    return values;
 }
 
 SettingsValues Defaults(Keyboard& keyboard, SettingsOutcome outcome) {
@@ -254,24 +272,15 @@ SettingsValues ReadSettings(Keyboard& keyboard) {
     const std::string path = keyboard.State.WinDir + kSettingsFileName;
     if (!files.Exists(path)) return Defaults(keyboard, SettingsOutcome::NoFile);
 
-    std::optional<std::string> contents = files.Read(path, kSettingsReadLimit + 1);
+    Result<std::string> contents = files.Read(path, kSettingsReadLimit + 1);
     if (!contents) return Failed(keyboard, "An error opening the settings file");
     const bool cutShort = contents->size() > kSettingsReadLimit;
     if (cutShort) contents->resize(kSettingsReadLimit);
     FieldReader reader(*contents, cutShort);
 
-    SettingsValues values;
-    values.Outcome = SettingsOutcome::Read;
-    std::string failure;
-    const auto notNegative = [](double interval) { return interval >= 0; };
-    const auto positive = [](std::int32_t width) { return width > 0; };
-    if (!ReadRequired(reader, values.ScanFlag, failure) ||
-        !ReadRequired(reader, values.PopUpFlag, failure) ||
-        !ReadRequired(reader, values.ScanInterval, failure, notNegative) ||
-        !ReadRequired(reader, values.Left, failure) || !ReadRequired(reader, values.Top, failure) ||
-        !ReadRequired(reader, values.Height, failure) ||
-        !ReadRequired(reader, values.Width, failure, positive))
-        return Failed(keyboard, failure);
+    Result<SettingsValues> read = ReadRequiredLines(reader);
+    if (!read) return Failed(keyboard, read.Error().Reason);
+    SettingsValues& values = *read;
 
     const ScreenInfo screen = keyboard.Platform.Forms.Screen();
     if (values.Height < kMinimumHeight) values.Height = kMinimumHeight;

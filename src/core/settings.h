@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/flag.h"
 #include "core/keyboard.h"
 
 namespace quovel {

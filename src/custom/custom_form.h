@@ -5,6 +5,7 @@
 // shows the keyboard being designed.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ class CustomForm : public FormModel {
     std::int16_t SavedKeyboardType = 0;
     std::int16_t SavedRows = 0, SavedColumns = 0;
     std::vector<std::string> SavedKeys;
+    // Where the keyboard was when it had to make way for the designer, while it is moved.
+    std::optional<float> MovedKeyboardTop;
 
     static constexpr float kTop = 100;  // twips from the top of the screen
     static constexpr Colour kSelectedKeyColour = 0xFF0000;

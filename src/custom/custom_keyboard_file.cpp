@@ -50,8 +50,8 @@ bool HasCustomKeyboard(const ProgramState& state) {
     return state.CustomRows != 0 && state.CustomColumns != 0;
 }
 
-std::string OpeningFailure(FileStore& files) {
-    const std::string reason = files.LastFailure();
+std::string OpeningFailure(const Failure& unreadable) {
+    const std::string& reason = unreadable.Reason;
     std::string failure = "An error opening the custom keyboard file";
     if (!reason.empty()) failure += " (" + reason + ")";
     return failure;
@@ -86,14 +86,11 @@ void TakeFailurePath(Keyboard& keyboard, const std::string& failure,
 }
 
 // The file's contents, or why they could not be had; nullopt bytes when it was unreadable.
-CustomKeyboardContents ReadFile(FileStore& files, const std::string& path,
-                                std::optional<std::string>& bytes) {
-    bytes = files.Read(path, kCustomKeyboardReadLimit + 1);
-    if (!bytes) {
-        CustomKeyboardContents unreadable;
-        unreadable.Failure = OpeningFailure(files);
-        return unreadable;
-    }
+Result<CustomKeyboardContents> ReadFile(FileStore& files, const std::string& path,
+                                        std::optional<std::string>& bytes) {
+    Result<std::string> read = files.Read(path, kCustomKeyboardReadLimit + 1);
+    if (!read) return Failure{OpeningFailure(read.Error())};
+    bytes = std::move(*read);
     const bool cutShort = bytes->size() > kCustomKeyboardReadLimit;
     return ReadCustomKeyboardText(std::string_view(*bytes).substr(0, kCustomKeyboardReadLimit),
                                   cutShort);
@@ -101,35 +98,36 @@ CustomKeyboardContents ReadFile(FileStore& files, const std::string& path,
 
 }  // namespace
 
-CustomKeyboardContents ReadCustomKeyboardText(std::string_view bytes, bool cutShort) {
+Result<CustomKeyboardContents> ReadCustomKeyboardText(std::string_view bytes, bool cutShort) {
     CustomKeyboardContents contents;
+    // Reading goes on after a failure: the one told is the last met.
+    std::string failure;
     FieldReader counts(bytes, cutShort);
     if (const FieldError error = counts.Read(contents.Rows); error != FieldError::None)
-        contents.Failure = FieldFailureDescription(error, counts.FieldLine(), kUnexpectedEnd);
+        failure = FieldFailureDescription(error, counts.FieldLine(), kUnexpectedEnd);
     if (const FieldError error = counts.Read(contents.Columns); error != FieldError::None)
-        contents.Failure = FieldFailureDescription(error, counts.FieldLine(), kUnexpectedEnd);
+        failure = FieldFailureDescription(error, counts.FieldLine(), kUnexpectedEnd);
 
     // The key count is a 16-bit number: a keyboard of no key, of more keys than that, or
     // with a negative count (which the writer never writes) cannot be sized.
     const long keyCount = static_cast<long>(contents.Rows) * contents.Columns;
-    if (contents.Rows < 1 || contents.Columns < 1 || keyCount > kMostCustomKeys) {
-        contents.Failure = "A keyboard size out of range (" + std::to_string(contents.Rows) +
-                           " rows, " + std::to_string(contents.Columns) + " columns)";
-        return contents;
-    }
+    if (contents.Rows < 1 || contents.Columns < 1 || keyCount > kMostCustomKeys)
+        return Failure{"A keyboard size out of range (" + std::to_string(contents.Rows) +
+                       " rows, " + std::to_string(contents.Columns) + " columns)"};
 
     contents.Keys.resize(static_cast<std::size_t>(keyCount));
     LineReader lines(bytes, counts.Position(), cutShort);
     for (std::string& caption : contents.Keys) {
         std::string_view line;
-        const char* failure = nullptr;
-        if (!lines.Read(line, failure)) {
+        const char* missing = nullptr;
+        if (!lines.Read(line, missing)) {
             // Every later line is missing as well.
-            contents.Failure = failure;
+            failure = missing;
             break;
         }
         caption = Cp1252ToUtf8(line);
     }
+    if (!failure.empty()) return Failure{failure};
     return contents;
 }
 
@@ -164,14 +162,14 @@ bool ReadCustomKeyboardAtStartUp(Keyboard& keyboard) {
     const std::string path = CustomKeyboardPath(keyboard);
     if (!state.AppDir.empty() && files.Exists(path)) {
         std::optional<std::string> bytes;
-        CustomKeyboardContents contents = ReadFile(files, path, bytes);
-        if (contents.Failed()) {
-            TakeFailurePath(keyboard, contents.Failure, bytes);
+        Result<CustomKeyboardContents> contents = ReadFile(files, path, bytes);
+        if (!contents) {
+            TakeFailurePath(keyboard, contents.Error().Reason, bytes);
             failed = true;
         } else {
-            state.CustomRows = contents.Rows;
-            state.CustomColumns = contents.Columns;
-            state.CustomKeys = std::move(contents.Keys);
+            state.CustomRows = contents->Rows;
+            state.CustomColumns = contents->Columns;
+            state.CustomKeys = std::move(contents->Keys);
         }
     }
     // Settings that name a custom keyboard there is none of would show a keyboard without
@@ -188,15 +186,15 @@ bool ReadCustomKeyboardAgain(Keyboard& keyboard) {
     const std::string path = CustomKeyboardPath(keyboard);
     if (state.AppDir.empty() || !files.Exists(path)) return false;
     std::optional<std::string> bytes;
-    CustomKeyboardContents contents = ReadFile(files, path, bytes);
-    if (contents.Failed()) return false;
-    state.CustomRows = contents.Rows;
-    state.CustomColumns = contents.Columns;
-    state.CustomKeys = std::move(contents.Keys);
+    Result<CustomKeyboardContents> contents = ReadFile(files, path, bytes);
+    if (!contents) return false;
+    state.CustomRows = contents->Rows;
+    state.CustomColumns = contents->Columns;
+    state.CustomKeys = std::move(contents->Keys);
     return true;
 }
 
-std::optional<std::string> WriteCustomKeyboard(Keyboard& keyboard) {
+Result<> WriteCustomKeyboard(Keyboard& keyboard) {
     ProgramState& state = keyboard.State;
     const ControlArray& keys = keyboard.Main.KeyButton;
     const int keyCount = std::max(0, static_cast<int>(state.CustomRows) * state.CustomColumns);
@@ -204,14 +202,13 @@ std::optional<std::string> WriteCustomKeyboard(Keyboard& keyboard) {
     for (int k = 0; k < keyCount; ++k)
         if (keys.Exists(k)) state.CustomKeys[static_cast<std::size_t>(k)] = keys[k].Caption();
 
-    if (state.AppDir.empty()) return std::string("There is no data directory to write to");
+    if (state.AppDir.empty()) return Failure{"There is no data directory to write to"};
     FileStore& files = keyboard.Platform.Files;
     const std::string text =
         CustomKeyboardText(state.CustomRows, state.CustomColumns, state.CustomKeys);
-    if (files.WriteAtomically(CustomKeyboardPath(keyboard), text)) return std::nullopt;
-    std::string reason = files.LastFailure();
-    if (reason.empty()) reason = "The file could not be written";
-    return reason;
+    Result<> written = files.WriteAtomically(CustomKeyboardPath(keyboard), text);
+    if (written || !written.Error().Reason.empty()) return written;
+    return Failure{"The file could not be written"};
 }
 
 }  // namespace quovel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/keyboard.h"
+#include "platform/result.h"
 
 namespace quovel {
 
@@ -24,19 +25,17 @@ inline constexpr int kMostCustomKeys = 32767;
 // ever writes (every key a list entry of a few characters).
 inline constexpr std::size_t kCustomKeyboardReadLimit = 8 * 1024 * 1024;
 
-// What a read of the file's contents found. Reading goes on after a failure, so that the
-// description is that of the last failure met; empty when the read went well.
+// What a read of the file's contents found.
 struct CustomKeyboardContents {
     std::int16_t Rows = 0, Columns = 0;
     std::vector<std::string> Keys;  // UTF-8 captions, Rows x Columns of them
-    std::string Failure;
-    bool Failed() const { return !Failure.empty(); }
 };
 
 // Reads the counts and the captions from the file's bytes. cutShort: the bytes are only the
-// start of a longer file, so a caption that runs into their end is incomplete.
-[[nodiscard]] CustomKeyboardContents ReadCustomKeyboardText(std::string_view bytes,
-                                                            bool cutShort = false);
+// start of a longer file, so a caption that runs into their end is incomplete. Reading goes
+// on after a failure, so that the failure told is the last one met.
+Result<CustomKeyboardContents> ReadCustomKeyboardText(std::string_view bytes,
+                                                      bool cutShort = false);
 // The file's bytes for a keyboard of rows x columns keys with these captions.
 [[nodiscard]] std::string CustomKeyboardText(int rows, int columns,
                                              const std::vector<std::string>& captions);
@@ -55,8 +54,8 @@ bool ReadCustomKeyboardAgain(Keyboard& keyboard);
 
 // The writer: the captions of key buttons 0 to CustomRows x CustomColumns - 1 become the
 // entries of CustomKeys and the lines of the file, which replaces the old one atomically.
-// Gives the platform's description of the failure when the file could not be written (the
-// old one is then as it was).
-[[nodiscard]] std::optional<std::string> WriteCustomKeyboard(Keyboard& keyboard);
+// Fails with the platform's description of why when the file could not be written (the old
+// one is then as it was).
+Result<> WriteCustomKeyboard(Keyboard& keyboard);
 
 }  // namespace quovel

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/settings.h"
 #include "core/while_running.h"
 #include "custom/character_list.h"
 #include "custom/custom_keyboard_file.h"
+#include "delivery/tracking.h"
 #include "layouts/arrangement.h"
 #include "layouts/catalogue.h"
 #include "layouts/commands.h"
@@ -108,6 +110,26 @@ float DesignerTop(Keyboard& keyboard, const CustomForm& designer) {
     return above >= 0 ? above : CustomForm::kTop;
 }
 
+// Where the designer covers the keyboard, the keyboard moves below it while the designer
+// is open, when there is room for it there: its keys are what the designer works on.
+void MoveKeyboardAside(Keyboard& keyboard, CustomForm& designer) {
+    QuovelM& m = keyboard.Main;
+    if (!Overlap(designer.Top(), designer.Height(), m.Top(), m.Height()) ||
+        !Overlap(designer.Left(), designer.Width(), m.Left(), m.Width()))
+        return;
+    const float below = designer.Top() + designer.Height();
+    if (below + m.Height() > keyboard.Platform.Forms.Screen().HeightTwips) return;
+    designer.MovedKeyboardTop = m.Top();
+    m.SetTop(below);
+}
+
+// The keyboard back where it was before the designer opened.
+void PutKeyboardBack(Keyboard& keyboard, CustomForm& designer) {
+    if (!designer.MovedKeyboardTop) return;
+    keyboard.Main.SetTop(*designer.MovedKeyboardTop);
+    designer.MovedKeyboardTop.reset();
+}
+
 void ShowError(Keyboard& keyboard, const std::string& text) {
     keyboard.Platform.Forms.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Stop);
 }
@@ -143,6 +165,7 @@ void LoadDesigner(Keyboard& keyboard, CustomForm& designer) {
     designer.Text2.SetText(std::to_string(state.CustomColumns));
     CenterForm(keyboard.Platform.Forms, designer);
     designer.SetTop(DesignerTop(keyboard, designer));
+    MoveKeyboardAside(keyboard, designer);
 }
 
 void ArrangeKeys(Keyboard& keyboard, CustomForm& designer) {
@@ -198,18 +221,19 @@ void StepSize(Control& sizeBox, int step) {
     sizeBox.SetText(std::to_string(static_cast<int>(next)));
 }
 
-void SaveDesign(Keyboard& keyboard, CustomForm&) {
+void SaveDesign(Keyboard& keyboard, CustomForm& designer) {
     ProgramState& state = keyboard.State;
     QuovelM& m = keyboard.Main;
+    PutKeyboardBack(keyboard, designer);
     EnableLockedMenus(m, true);
     m.mnuCustom.SetEnabled(true);
     state.KeyboardType = kCustomKeyboard;
     CheckKeyboardMenu(keyboard);
     SaveSettings(keyboard);
-    if (const std::optional<std::string> failure = WriteCustomKeyboard(keyboard))
+    if (const Result<> written = WriteCustomKeyboard(keyboard); !written)
         keyboard.Platform.Forms.MessageBox(
             "Quovel could not save the custom keyboard in " + CustomKeyboardPath(keyboard) + ": " +
-                *failure +
+                written.Error().Reason +
                 ". The keyboard you designed stays in use until Quovel ends; the file is as it "
                 "was before.",
             "Error", MsgButtons::Ok, MsgIcon::Exclamation);
@@ -226,6 +250,7 @@ bool CancelDesign(Keyboard& keyboard, CustomForm& designer) {
     m.Show();
     if (answer != MsgAnswer::Yes || keyboard.Ended) return false;
 
+    PutKeyboardBack(keyboard, designer);
     EnableLockedMenus(m, true);
     state.CustomRows = designer.SavedRows;
     state.CustomColumns = designer.SavedColumns;
@@ -254,14 +279,21 @@ void OpenDesigner(Keyboard& keyboard, std::optional<CustomForm>& designer) {
     form.MoreRows.OnClick = WhileRunning(k, [&d] { StepSize(d->Text1, +1); });
     form.FewerColumns.OnClick = WhileRunning(k, [&d] { StepSize(d->Text2, -1); });
     form.MoreColumns.OnClick = WhileRunning(k, [&d] { StepSize(d->Text2, +1); });
+    // Unloading the designer destroys these handlers while they run: what they use after
+    // it is copied first.
     form.Command3.OnClick = WhileRunning(k, [&k, &d] {
-        SaveDesign(k, *d);
+        Keyboard& running = k;
+        SaveDesign(running, *d);
         d.reset();
+        ReactivateTarget(running);
     });
     form.Command2.OnClick = WhileRunning(k, [&k, &d] {
-        if (CancelDesign(k, *d)) d.reset();
+        Keyboard& running = k;
+        if (!CancelDesign(running, *d)) return;
+        d.reset();
+        ReactivateTarget(running);
     });
-    // A window manager may offer a close box all the same: closing the designer cancels.
+    // The window manager's close box cancels.
     form.OnUnload = form.Command2.OnClick;
     form.Load(k.Platform.Forms);
     LoadDesigner(k, form);

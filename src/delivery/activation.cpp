@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/flag.h"
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
 #include "layouts/scan_state.h"
@@ -46,15 +47,18 @@ bool ActivateTargetAgain(Keyboard& keyboard, std::string& title) {
     return keyboard.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
 }
 
-// A macro may have taken minutes to compose: what could not be delivered is left on the
-// clipboard before the user hears of it, so that it can still be pasted.
+}  // namespace
+
 void ReportUndelivered(Keyboard& keyboard, const std::string& title, const std::string& keys,
-                       Delivery what) {
+                       const Result<>& typed, Delivery what) {
     if (what == Delivery::Macro) (void)keyboard.Platform.Clip.SetText(keys);
-    ShowUnableToAddress(keyboard, title);
+    if (!typed)
+        ShowCannotType(keyboard, typed.Error());
+    else
+        ShowUnableToAddress(keyboard, title);
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::optional<int> ActivatedKey(Keyboard& keyboard, int index, SelectionBy by) {
     ProgramState& state = keyboard.State;
@@ -195,33 +199,42 @@ bool SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what) {
     WaitForButtonsUp(keyboard);
 
     if (!windows.ActivateByTitle(title, ActivationWait::None)) {
-        ReportUndelivered(keyboard, title, keys, what);
+        ReportUndelivered(keyboard, title, keys, {}, what);
         return false;
     }
-    bool failed = !ActivateTargetAgain(keyboard, title);
-    const bool sent = what == Delivery::Key
-                          ? SendKeyOrResendText(keyboard, keys)
-                          : keyboard.Platform.Keys.SendKeys(keys, SendMode::WaitUntilProcessed);
-    failed |= !sent;
-    failed |= !ActivateTargetAgain(keyboard, title);
-    if (failed) ReportUndelivered(keyboard, title, keys, what);
-    return !failed;
+    bool activated = ActivateTargetAgain(keyboard, title);
+    const Result<> typed =
+        what == Delivery::Key ? SendKeyOrResendText(keyboard, keys)
+                              : keyboard.Platform.Keys.SendKeys(keys, SendMode::WaitUntilProcessed);
+    activated &= ActivateTargetAgain(keyboard, title);
+    // What could not be typed is the cause the user hears of, before a window that did not
+    // come forward again afterwards.
+    if (!typed || !activated) ReportUndelivered(keyboard, title, keys, typed, what);
+    return typed && activated;
 }
 
-bool SendKeyOrResendText(Keyboard& keyboard, const std::string& keys) {
+Result<> SendKeyOrResendText(Keyboard& keyboard, const std::string& keys) {
     ProgramState& state = keyboard.State;
     KeystrokeSender& sender = keyboard.Platform.Keys;
     if (state.ResendOn == kFalse) return sender.SendKeys(keys, SendMode::WaitUntilProcessed);
 
     // A key the sender can never type stays out of the resend text: kept there, it would
     // make every later key of the run fail with it.
-    bool sent = false;
-    if (ParseKeyString(keys).Ok) {
+    Result<> sent = Failure{};
+    if (ParseKeyString(keys)) {
         state.ResendKeys += keys;
         sent = sender.SendKeys(state.ResendKeys, SendMode::WaitUntilProcessed);
+    } else {
+        // Refused as it is parsed: types nothing, and the failure says why.
+        sent = sender.SendKeys(keys, SendMode::WaitUntilProcessed);
     }
     if (keys == "{ENTER}" || keys == "{TAB}") EndResendMode(keyboard);
     return sent;
+}
+
+void ShowCannotType(Keyboard& keyboard, const Failure& failure) {
+    keyboard.Platform.Forms.MessageBox("Quovel cannot type " + failure.Reason, "Sorry.",
+                                       MsgButtons::Ok, MsgIcon::None);
 }
 
 void ShowUnableToAddress(Keyboard& keyboard, const std::string& title) {

@@ -7,6 +7,7 @@
 
 #include "core/keyboard.h"
 #include "layouts/scan_state.h"
+#include "platform/result.h"
 
 namespace quovel {
 
@@ -56,9 +57,17 @@ bool SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what = D
 std::string TakeSuggestionKeys(Keyboard& keyboard, int index);
 
 // The send step alone: the keys, or in resend mode the grown resend text, to the
-// keystroke sender in its waiting form; ends resend mode on a plain Enter or Tab. False
-// when the sender refused.
-[[nodiscard]] bool SendKeyOrResendText(Keyboard& keyboard, const std::string& keys);
+// keystroke sender in its waiting form; ends resend mode on a plain Enter or Tab. A
+// failure names what could not be typed.
+[[nodiscard]] Result<> SendKeyOrResendText(Keyboard& keyboard, const std::string& keys);
+// A delivery that failed: a macro's text is left on the clipboard first (it may have taken
+// minutes to compose), then the user hears of the cause, the part that could not be typed
+// when typing failed, else the window that could not be activated.
+void ReportUndelivered(Keyboard& keyboard, const std::string& title, const std::string& keys,
+                       const Result<>& typed, Delivery what);
+// "Quovel cannot type " and the failure's reason, which names the part and why, with the
+// caption "Sorry.".
+void ShowCannotType(Keyboard& keyboard, const Failure& failure);
 // "Quovel is unable to address <title> window. ..." with the caption "Sorry.".
 void ShowUnableToAddress(Keyboard& keyboard, const std::string& title);
 

@@ -1,5 +1,6 @@
 #include "delivery/tracking.h"
 
+#include "core/flag.h"
 #include "core/settings.h"
 #include "platform/text.h"
 
@@ -58,6 +59,10 @@ void Text1_GotFocus(Keyboard& keyboard) {
     // Failures are ignored here: the highlight box only hands the focus back.
     (void)keyboard.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
     keyboard.Platform.Forms.SetFocus(keyboard.Main.KeyButton[0]);
+}
+
+void ReactivateTarget(Keyboard& keyboard) {
+    keyboard.Platform.Windows.SetActiveWindow(keyboard.State.TargetWnd);
 }
 
 }  // namespace quovel

@@ -2,6 +2,7 @@
 
 #include "core/center_form.h"
 #include "core/while_running.h"
+#include "delivery/tracking.h"
 
 // The build passes its configured web address and version in.
 #ifndef QUOVEL_HOMEPAGE
@@ -21,6 +22,8 @@ void FirstLoad(Keyboard& keyboard, AboutBox& about) {
     about.Command1.OnClick =
         WhileRunning(keyboard, [&keyboard, &about] { AboutBox_Ok(keyboard, about); });
     about.lblWebSite.OnClick = WhileRunning(keyboard, [&keyboard] { OpenWebSite(keyboard); });
+    // The window manager's close box is the about box's OK.
+    about.OnUnload = about.Command1.OnClick;
     about.Load(keyboard.Platform.Forms);
     CenterForm(keyboard.Platform.Forms, about);
     about.Label2.SetCaption(std::string("Version ") + QUOVEL_VERSION);
@@ -48,15 +51,16 @@ void AboutBox_Ok(Keyboard& keyboard, AboutBox& about) {
     about.Hide();
     keyboard.Main.Show();
     keyboard.Main.Timer3.SetEnabled(true);
+    ReactivateTarget(keyboard);
 }
 
 void OpenWebSite(Keyboard& keyboard) {
     const std::string address = WebAddress();
     const std::string document = keyboard.Platform.Instance.FindDataFile(kPointerPage).value_or("");
-    const StartResult opened = keyboard.Platform.Web.OpenWebPage(address, document);
-    if (opened.Started) return;
+    const Result<> opened = keyboard.Platform.Web.OpenWebPage(address, document);
+    if (opened) return;
     keyboard.Platform.Forms.MessageBox(
-        "Quovel is unable to open " + address + " in a web browser: " + opened.Failure + ".",
+        "Quovel is unable to open " + address + " in a web browser: " + opened.Error().Reason + ".",
         "Error", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 

@@ -1,7 +1,10 @@
 #include "help/viewer.h"
 
 #include "core/center_form.h"
+#include "core/flag.h"
 #include "core/while_running.h"
+#include "delivery/activation.h"
+#include "delivery/tracking.h"
 #include "platform/text.h"
 
 namespace quovel {
@@ -21,6 +24,8 @@ Instform& OpenViewer(Keyboard& keyboard, std::optional<Instform>& viewer) {
         viewer.emplace();
         viewer->Command1.OnClick =
             WhileRunning(keyboard, [&keyboard, &viewer] { Instform_Ok(keyboard, viewer); });
+        // The window manager's close box is the viewer's OK.
+        viewer->OnUnload = viewer->Command1.OnClick;
         viewer->Load(keyboard.Platform.Forms);
         CenterForm(keyboard.Platform.Forms, *viewer);
     }
@@ -30,12 +35,12 @@ Instform& OpenViewer(Keyboard& keyboard, std::optional<Instform>& viewer) {
 
 }  // namespace
 
-std::optional<std::string> ReadManual(Keyboard& keyboard) {
+Result<std::string> ReadManual(Keyboard& keyboard) {
     const std::optional<std::string> path =
         keyboard.Platform.Instance.FindDataFile(kManualFileName);
-    if (!path) return std::nullopt;
-    const std::optional<std::string> bytes = keyboard.Platform.Files.Read(*path, kLongestManual);
-    if (!bytes) return std::nullopt;
+    if (!path) return Failure{std::string(kManualFileName) + " is not installed"};
+    Result<std::string> bytes = keyboard.Platform.Files.Read(*path, kLongestManual);
+    if (!bytes) return bytes;
     // The last byte, the file's closing line break, is not shown; an empty file shows an
     // empty text.
     const std::string_view shown =
@@ -57,25 +62,32 @@ void InstructionsCom_Click(Keyboard& keyboard, std::optional<Instform>& viewer) 
     keyboard.State.HelpCaller = kOpenedFromHelpMenu;
     Instform& form = OpenViewer(keyboard, viewer);
     keyboard.Main.Hide();
-    form.Text1.SetText(ReadManual(keyboard).value_or(kManualMissing));
+    const Result<std::string> manual = ReadManual(keyboard);
+    form.Text1.SetText(manual ? *manual : std::string(kManualMissing));
     keyboard.Platform.Forms.SetFocus(form.Command1);
 }
 
 void ShowScanningInstructions(Keyboard& keyboard, std::optional<Instform>& viewer) {
     keyboard.State.HelpCaller = kOpenedFromScanDialog;
     Instform& form = OpenViewer(keyboard, viewer);
-    const std::optional<std::string> manual = ReadManual(keyboard);
+    const Result<std::string> manual = ReadManual(keyboard);
     form.Text1.SetText(manual ? ScanningSection(*manual) : std::string(kManualMissing));
     keyboard.Platform.Forms.SetFocus(form.Command1);
 }
 
 void Instform_Ok(Keyboard& keyboard, std::optional<Instform>& viewer) {
-    if (keyboard.State.HelpCaller != kOpenedFromScanDialog) {
-        if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(true);
-        keyboard.Main.Timer3.SetEnabled(true);
-        keyboard.Main.Show();
-    }
+    // Unloaded first: shown while the viewer still had the focus, the keyboard, which
+    // refuses it, would leave the window manager nowhere to put it.
     viewer.reset();
+    if (keyboard.State.HelpCaller == kOpenedFromScanDialog) {
+        // Back to the scan settings dialog it was opened over.
+        FocusScanDelayBox(keyboard);
+        return;
+    }
+    if (keyboard.State.ScanOn != kFalse) keyboard.Main.Timer2.SetEnabled(true);
+    keyboard.Main.Timer3.SetEnabled(true);
+    keyboard.Main.Show();
+    ReactivateTarget(keyboard);
 }
 
 }  // namespace quovel

@@ -8,15 +8,16 @@
 
 #include "core/keyboard.h"
 #include "help/instform.h"
+#include "platform/result.h"
 
 namespace quovel {
 
 inline constexpr const char* kManualFileName = "quovel32.txt";
 inline constexpr const char* kManualMissing = "The instruction manual for Quovel is missing.";
 
-// The manual as the viewer shows it: all of the file but its last byte, or nullopt when
-// there is no manual.
-std::optional<std::string> ReadManual(Keyboard& keyboard);
+// The manual as the viewer shows it: all of the file but its last byte; a failure when
+// there is no manual or it cannot be read.
+Result<std::string> ReadManual(Keyboard& keyboard);
 // From the first start marker (or the beginning) to just before the first "Hover option"
 // after it (or the end).
 std::string ScanningSection(std::string_view manual);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/flag.h"
 #include "core/settings.h"
 #include "layouts/catalogue.h"
 #include "platform/numeric.h"

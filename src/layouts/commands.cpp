@@ -1,5 +1,6 @@
 #include "layouts/commands.h"
 
+#include "core/flag.h"
 #include "core/settings.h"
 #include "layouts/arrangement.h"
 #include "layouts/catalogue.h"

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/flag.h"
 #include "layouts/catalogue.h"
 
 namespace quovel {

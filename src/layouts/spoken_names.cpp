@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/text.h"
+
 namespace quovel {
 namespace {
 
@@ -48,7 +50,8 @@ std::string SpokenKeyName(const std::string& caption) {
     const std::string_view trimmed = Trimmed(rest);
     // A caption of blanks alone is a space bar too.
     if (trimmed.empty()) return spoken + (rest.empty() ? "" : "Space");
-    return spoken + std::string(trimmed);
+    // A character that shows nothing is said as its face shows it.
+    return spoken + VisibleText(trimmed);
 }
 
 }  // namespace quovel

@@ -20,6 +20,8 @@ void ConnectEvents(Keyboard& keyboard, std::optional<MacroForm>& composer) {
         WhileRunning(keyboard, [&keyboard, &composer] { MacroForm_Clipboard(keyboard, composer); });
     form.Command2.OnClick =
         WhileRunning(keyboard, [&keyboard, &composer] { MacroForm_Cancel(keyboard, composer); });
+    // The window manager's close box cancels.
+    form.OnUnload = form.Command2.OnClick;
 }
 
 // Every way out ends the same: tracking on again, the composer unloaded.
@@ -70,12 +72,13 @@ void MacroForm_Timer1_Tick(Keyboard& keyboard, std::optional<MacroForm>& compose
     WaitForButtonsUp(keyboard);
     keyboard.State.TargetWnd = front;
     const std::string title = GetTargetTitle(keyboard);
-    const bool delivered = windows.ActivateByTitle(title, ActivationWait::None) &&
-                           keyboard.Platform.Keys.SendKeys(text, SendMode::WaitUntilProcessed);
-    if (!delivered) {
-        // Answered as Send answers it, and the text is left on the clipboard.
-        (void)keyboard.Platform.Clip.SetText(text);
-        ShowUnableToAddress(keyboard, title);
+    // Answered as Send answers it, and the text is left on the clipboard.
+    if (!windows.ActivateByTitle(title, ActivationWait::None)) {
+        ReportUndelivered(keyboard, title, text, {}, Delivery::Macro);
+    } else if (const Result<> typed =
+                   keyboard.Platform.Keys.SendKeys(text, SendMode::WaitUntilProcessed);
+               !typed) {
+        ReportUndelivered(keyboard, title, text, typed, Delivery::Macro);
     }
     Close(keyboard, composer);
 }
@@ -93,19 +96,21 @@ void MacroForm_Send(Keyboard& keyboard, std::optional<MacroForm>& composer) {
 void MacroForm_Clipboard(Keyboard& keyboard, std::optional<MacroForm>& composer) {
     if (!composer) return;
     (void)keyboard.Platform.Clip.SetText(composer->Text1.Text());
-    // The target stays on the closed composer until tracking sees another window in front.
+    // The target stays on the closed composer until tracking sees another window in front:
+    // the application connected before is made that window, where the text is most likely
+    // pasted, and the next key typed.
     Close(keyboard, composer);
+    keyboard.Platform.Windows.SetActiveWindow(keyboard.State.SavedTargetWnd);
 }
 
 void MacroForm_Cancel(Keyboard& keyboard, std::optional<MacroForm>& composer) {
     if (!composer) return;
     ProgramState& state = keyboard.State;
-    WindowSystem& windows = keyboard.Platform.Windows;
-    state.TargetWnd = state.SavedTargetWnd;
-    windows.SetActiveWindow(state.TargetWnd);
-    const std::string title = GetTargetTitle(keyboard);
-    (void)windows.ActivateByTitle(title, ActivationWait::None);
     Close(keyboard, composer);
+    state.TargetWnd = state.SavedTargetWnd;
+    ReactivateTarget(keyboard);
+    const std::string title = GetTargetTitle(keyboard);
+    (void)keyboard.Platform.Windows.ActivateByTitle(title, ActivationWait::None);
 }
 
 }  // namespace quovel

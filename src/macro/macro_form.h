@@ -49,7 +49,8 @@ class MacroForm : public FormModel {
                     .Cancel = true}),
           Timer1("Timer1", kWatchMilliseconds, true) {
         SetCaption("Macro");
-        DesignDialog(*this, BorderStyle::Sizable, 6690, 1575);
+        // Below the buttons as much room as above the caption.
+        DesignDialog(*this, BorderStyle::Sizable, 6735, 1935);
         Declare(Label1);
         Declare(Text1);
         Declare(Command1);

@@ -13,20 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/windowing.h"
+
 namespace quovel {
-
-// The program's 16-bit flag: -1 true, 0 false.
-using Flag = std::int16_t;
-inline constexpr Flag kTrue = -1;
-inline constexpr Flag kFalse = 0;
-inline constexpr Flag ToFlag(bool value) {
-    return value ? kTrue : kFalse;
-}
-
-// A window system handle. 0 is "no window".
-using WindowHandle = std::uint32_t;
-
-enum class MouseButton { Left, Right, Middle };
 
 struct FontModel {
     float Size = 8.25f;  // points
@@ -407,6 +396,11 @@ class FormModel : public Observable {
     bool MaxButton = true;
     // False for a window that never takes the keyboard focus (the keyboard itself).
     bool TakesFocus = true;
+    // Above 0 for a window sized from the inner area that holds its controls (a dialog), in
+    // twips: the window manager's frame, whatever its size, is added around that area, and
+    // the outer size follows. Otherwise the outer size is the one asked for (the keyboard's,
+    // as the settings hold it) and the frame is taken from it.
+    float InnerWidth = 0, InnerHeight = 0;
     Colour BackColor = kToolkitColour;
     FontModel Font{8.25f, true};
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/composition.h"
+#include "platform/services.h"
 #include "platform/text.h"
 
 namespace quovel {
@@ -77,19 +79,13 @@ class Parser {
   public:
     explicit Parser(std::string_view text) : m_text(text) {}
 
-    ParsedKeyString Run() {
+    Result<std::vector<KeyStroke>> Run() {
         while (m_ok && m_pos < m_text.size()) Element();
         if (m_ok && !m_groups.empty())
             Fail(m_groups.back().Position, "unclosed group: \"(\" without \")\"");
         if (m_ok && m_pendingAt) Fail(*m_pendingAt, "a modifier with no key after it at the end");
-        ParsedKeyString result;
-        if (m_ok) {
-            result.Strokes = std::move(m_strokes);
-        } else {
-            result.Ok = false;
-            result.Error = std::move(m_error);
-        }
-        return result;
+        if (!m_ok) return std::move(m_error);
+        return std::move(m_strokes);
     }
 
   private:
@@ -277,13 +273,13 @@ class Parser {
     void Fail(std::size_t position, std::string message) {
         if (!m_ok) return;
         m_ok = false;
-        m_error = {position, std::move(message)};
+        m_error = {std::move(message), position};
     }
 
     std::string_view m_text;
     std::size_t m_pos = 0;
     bool m_ok = true;
-    KeyStringError m_error;
+    Failure m_error;
     Modifiers m_pending;
     std::optional<std::size_t> m_pendingAt;
     std::vector<Group> m_groups;
@@ -292,8 +288,112 @@ class Parser {
 
 }  // namespace
 
-ParsedKeyString ParseKeyString(std::string_view keyString) {
+Result<std::vector<KeyStroke>> ParseKeyString(std::string_view keyString) {
     return Parser(keyString).Run();
+}
+
+namespace {
+
+// The character as a message shows it: itself, or its code where it would show nothing.
+std::string VisibleCharacter(char32_t c) {
+    if (IsControl(c) || c == 0xAD || (c >= 0x200B && c <= 0x200F) || c == 0xFEFF)
+        return HexCodePoint(c);
+    if (c == U' ') return "Space";
+    return EncodeUtf8(c);
+}
+
+// The part of a refused key string that the failure at `position` lies in: the braces
+// there, or one character.
+std::string FailedPart(std::string_view keys, std::size_t position) {
+    if (position >= keys.size()) return {};
+    const std::string_view rest = keys.substr(position);
+    if (rest[0] == '{') {
+        const std::size_t close = rest.find('}', 1);
+        constexpr std::size_t kLongest = 24;
+        if (close != std::string_view::npos && close < kLongest)
+            return std::string(rest.substr(0, close + 1));
+    }
+    const auto c = FirstUtf8Char(rest);
+    if (!c) return "the byte " + HexCodePoint(static_cast<unsigned char>(rest[0])).substr(2);
+    return VisibleCharacter(c->CodePoint);
+}
+
+bool IsReserved(char32_t c) {
+    return c < 0x80 &&
+           std::string_view("+^%~(){}").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string DescribeStroke(const KeyStroke& stroke) {
+    std::string text;
+    if (stroke.Held.Shift) text += "Shift+";
+    if (stroke.Held.Ctrl) text += "Ctrl+";
+    if (stroke.Held.Alt) text += "Alt+";
+    if (const auto* c = std::get_if<char32_t>(&stroke.Key))
+        text += VisibleCharacter(*c);
+    else
+        text += InBraces(KeyName(std::get<NamedKey>(stroke.Key)));
+    return text;
+}
+
+std::string KeyStringOf(const std::vector<KeyStroke>& strokes) {
+    std::string keys;
+    for (const KeyStroke& stroke : strokes) {
+        if (stroke.Held.Shift) keys += '+';
+        if (stroke.Held.Ctrl) keys += '^';
+        if (stroke.Held.Alt) keys += '%';
+        if (const auto* c = std::get_if<char32_t>(&stroke.Key)) {
+            if (IsReserved(*c))
+                keys += InBraces(EncodeUtf8(*c));
+            else
+                keys += EncodeUtf8(*c);
+        } else {
+            keys += InBraces(KeyName(std::get<NamedKey>(stroke.Key)));
+        }
+    }
+    return keys;
+}
+
+namespace {
+
+// "\"<part>\": <why>." built by appending: GCC 12 misreads a concatenation that starts with a
+// literal as an overlapping copy and stops a Release build.
+std::string Quoted(std::string_view part, std::string_view why) {
+    std::string text;
+    text.reserve(part.size() + why.size() + 5);
+    text += '"';
+    text += part;
+    text += "\": ";
+    text += why;
+    text += '.';
+    return text;
+}
+
+}  // namespace
+
+Result<> KeystrokeSender::SendKeys(std::string_view keys, SendMode mode) {
+    // What the user saw is what is typed: a letter and its accent as one character.
+    const std::string keyString = ComposedText(keys);
+    const auto strokes = ParseKeyString(keyString);
+    if (!strokes) {
+        const std::string part = FailedPart(keyString, strokes.Error().Position);
+        std::string reason = Quoted(part, strokes.Error().Reason);
+        reason += " Nothing was typed.";
+        if (part.size() == 1 && IsReserved(static_cast<unsigned char>(part[0]))) {
+            reason += " A \"";
+            reason += part;
+            reason += "\" meant as itself is written ";
+            reason += InBraces(part);
+            reason += '.';
+        }
+        return Failure{std::move(reason), strokes.Error().Position};
+    }
+    const Result<> sent = Send(*strokes, mode);
+    if (sent) return sent;
+    const std::size_t index = sent.Error().Position;
+    if (index >= strokes->size()) return Failure{sent.Error().Reason + ".", index};
+    return Failure{Quoted(DescribeStroke((*strokes)[index]), sent.Error().Reason), index};
 }
 
 std::string_view KeyName(NamedKey key) {

@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace quovel {
 
 // clang-format off
@@ -41,21 +43,20 @@ struct KeyStroke {
     bool operator==(const KeyStroke&) const = default;
 };
 
-struct KeyStringError {
-    std::size_t Position = 0;  // byte offset of the bad part
-    std::string Message;       // names the bad part, e.g. "unknown key name {FOO}"
-};
-
-struct ParsedKeyString {
-    std::vector<KeyStroke> Strokes;  // repeats expanded; empty on error
-    bool Ok = true;
-    KeyStringError Error;
-};
-
-// Parses the whole string; a string that cannot be typed completely gives Ok false.
-[[nodiscard]] ParsedKeyString ParseKeyString(std::string_view keyString);
+// Parses the whole string into its strokes, repeats expanded. A string that cannot be typed
+// completely gives a failure whose reason names the bad part ("unknown key name {FOO}") and
+// whose position is that part's byte offset.
+[[nodiscard]] Result<std::vector<KeyStroke>> ParseKeyString(std::string_view keyString);
 
 // The canonical name of a named key ("ENTER", "F5"), for messages and tests.
 [[nodiscard]] std::string_view KeyName(NamedKey key);
+
+// A stroke as the user reads it in a message: "é", "Ctrl+Alt+x", "{F5}", "U+0081" for a
+// character that shows nothing.
+[[nodiscard]] std::string DescribeStroke(const KeyStroke& stroke);
+
+// Strokes written back as a key string that parses to them again: modifiers in front of
+// each stroke as "+^%", reserved characters and named keys in braces ("+{TAB}", "{%}").
+[[nodiscard]] std::string KeyStringOf(const std::vector<KeyStroke>& strokes);
 
 }  // namespace quovel

@@ -3,12 +3,18 @@
 // program relies on. Back ends: x11/ (the real one on Linux), fake/ (in memory, for tests),
 // and the Qt front end for the forms toolkit.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/keystring.h"
+#include "platform/result.h"
+#include "platform/windowing.h"
 
 namespace quovel {
 
@@ -81,14 +87,32 @@ class WindowSystem {
     virtual Point CursorPos() = 0;  // pixels of the screen itself (ScreenInfo::TwipsPerPixel)
 };
 
+// The front end's event loop, as a back end that waits on something of its own sees it.
+class EventLoop {
+  public:
+    class Watch {
+      public:
+        virtual ~Watch() = default;
+    };
+    virtual ~EventLoop() = default;
+    // Calls ready on the user-interface thread whenever the native handle (a descriptor
+    // where the platform has them) has something to read, for as long as the watch lives.
+    virtual std::unique_ptr<Watch> WhenReadable(std::intptr_t handle,
+                                                std::function<void()> ready) = 0;
+};
+
 // Change notifications of the window system, so that the tracking tick can run when
 // something it watches changed instead of polling. Optional: a back end without it
 // leaves the tick on its plain interval.
 class WindowEvents {
   public:
     virtual ~WindowEvents() = default;
-    // A descriptor that becomes readable when the window system has news.
-    virtual int Descriptor() = 0;
+    // From now on calls news on the user-interface thread when the window system may have
+    // something new; TakeChanges then reads it. How the back end waits for its news is its
+    // own affair; loop is the front end's event loop, for a back end that waits on a handle.
+    // One receiver: a later call replaces it, an empty news ends the calls. False when this
+    // back end cannot tell news.
+    virtual bool Notify(EventLoop& loop, std::function<void()> news) = 0;
     // Reads what arrived; true when the foreground window, or the state or stacking of
     // the watched window, may have changed.
     virtual bool TakeChanges() = 0;
@@ -101,29 +125,35 @@ class WindowEvents {
 
 enum class SendMode { WaitUntilProcessed, NoWait };
 
-// Types a key string into the active window. Fails, typing nothing, for a string it
-// cannot type.
+// Types strokes, parsed once by ParseKeyString, into the active window: a back end only
+// transports them. It resolves every stroke before it types any, so that strokes it cannot
+// type make it type nothing; the failure's reason then says why in words for the user
+// ("no free key code is left for it") and its position is the index of the stroke.
 class KeystrokeSender {
   public:
     virtual ~KeystrokeSender() = default;
-    [[nodiscard]] virtual bool SendKeys(std::string_view keyString, SendMode mode) = 0;
+    [[nodiscard]] virtual Result<> Send(const std::vector<KeyStroke>& strokes, SendMode mode) = 0;
+
+    // The key string parsed and its strokes sent, each letter with the combining accents
+    // after it typed as the one character it reads as. A failure's reason names the part that
+    // cannot be typed and why, as the user is told it: "\"%\": a modifier with no key
+    // after it at the end. Nothing was typed."
+    [[nodiscard]] Result<> SendKeys(std::string_view keyString, SendMode mode);
 };
 
 // Whole-file access. Writes replace the file atomically: a crash or a full disk in the
-// middle leaves the previous copy.
+// middle leaves the previous copy. A failure's reason is the platform's short description
+// of why ("Permission denied", "No space left on device").
 class FileStore {
   public:
     virtual ~FileStore() = default;
     virtual bool Exists(const std::string& path) = 0;
-    // At most maxBytes of the file's start; nullopt when it cannot be read.
-    virtual std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) = 0;
-    virtual bool WriteAtomically(const std::string& path, std::string_view bytes) = 0;
-    virtual bool Delete(const std::string& path) = 0;
+    // At most maxBytes of the file's start.
+    virtual Result<std::string> Read(const std::string& path, std::size_t maxBytes) = 0;
+    virtual Result<> WriteAtomically(const std::string& path, std::string_view bytes) = 0;
+    virtual Result<> Delete(const std::string& path) = 0;
     // Gives the file another name in the same directory, replacing a file of that name.
-    virtual bool Rename(const std::string& from, const std::string& to) = 0;
-    // The platform's short description of why the last call that failed did ("Permission
-    // denied", "No space left on device"); empty before any failure.
-    virtual std::string LastFailure() = 0;
+    virtual Result<> Rename(const std::string& from, const std::string& to) = 0;
 };
 
 class Clock {
@@ -159,20 +189,14 @@ class Clipboard {
     virtual bool SetText(std::string_view text) = 0;
 };
 
-// What came of starting a program: empty Failure when it started, otherwise the reason it
-// could not, in words for the user ("Permission denied").
-struct StartResult {
-    bool Started = false;
-    std::string Failure;
-};
-
 // Starts programs as the user's own, with no shell in between: the path names the program
 // file itself, blanks and shell characters in it are only characters, and it gets no
 // argument. Its window comes up as the window system shows a new program's window.
 class ProgramStarter {
   public:
     virtual ~ProgramStarter() = default;
-    virtual StartResult StartProgram(const std::string& path) = 0;
+    // A failure's reason is in words for the user ("Permission denied").
+    virtual Result<> StartProgram(const std::string& path) = 0;
 };
 
 // The directory and file lists' view of the file system.
@@ -199,7 +223,7 @@ class WebPageOpener {
     virtual ~WebPageOpener() = default;
     // document: a local web page shipped with the program, for platforms that find the
     // browser as the program that opens such a file; empty when it is missing.
-    virtual StartResult OpenWebPage(const std::string& address, const std::string& document) = 0;
+    virtual Result<> OpenWebPage(const std::string& address, const std::string& document) = 0;
 };
 
 struct Services {

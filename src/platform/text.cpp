@@ -139,6 +139,33 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string VisibleText(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto c = FirstUtf8Char(text.substr(pos));
+        if (!c) {
+            shown += text[pos++];
+            continue;
+        }
+        const char32_t code = c->CodePoint;
+        if (code < 0x20) {
+            shown += EncodeUtf8(0x2400 + code);
+        } else if (code == 0x7F) {
+            shown += EncodeUtf8(0x2421);
+        } else if (code >= 0x80 && code < 0xA0) {
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            shown += "U+00";
+            shown += kDigits[code >> 4];
+            shown += kDigits[code & 0xF];
+        } else {
+            shown.append(text.substr(pos, c->Length));
+        }
+        pos += c->Length;
+    }
+    return shown;
+}
+
 std::string Cp1252Char(int code) {
     return EncodeUtf8(Cp1252CodePoint(static_cast<unsigned char>(code & 0xFF)));
 }

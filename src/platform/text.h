@@ -41,6 +41,12 @@ inline constexpr std::size_t kTitleCharacters = 253;
 [[nodiscard]] std::string TitleCut(std::string_view title);
 
 // Only a..z change; every other byte, UTF-8 sequences included, stays as it is.
+// The text as a face shows it: a control character, which would show nothing, as a picture
+// of itself ("␡" for DEL, "␀" to "␟" for the codes below the blank) or as its code
+// ("U+0081" for the codes 128 to 159, which the code page leaves undefined or which
+// name nothing). Only what is shown changes: the caption and what it types stay.
+[[nodiscard]] std::string VisibleText(std::string_view text);
+
 [[nodiscard]] char AsciiUpper(char c);
 [[nodiscard]] std::string AsciiUpper(std::string_view text);
 [[nodiscard]] bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

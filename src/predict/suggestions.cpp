@@ -164,10 +164,11 @@ void mnuForgetLearned_Click(Keyboard& keyboard) {
     StopEngine(keyboard);
     const std::string path = keyboard.State.AppDir + kLearnedWordsFileName;
     FileStore& files = keyboard.Platform.Files;
-    if (files.Exists(path) && !files.Delete(path))
-        keyboard.Platform.Forms.MessageBox(
-            "The learned words could not be deleted (" + files.LastFailure() + ").", "Sorry",
-            MsgButtons::Ok, MsgIcon::None);
+    if (files.Exists(path))
+        if (const Result<> deleted = files.Delete(path); !deleted)
+            keyboard.Platform.Forms.MessageBox(
+                "The learned words could not be deleted (" + deleted.Error().Reason + ").", "Sorry",
+                MsgButtons::Ok, MsgIcon::None);
     for (const char* journal : {"-journal", "-wal", "-shm"})
         if (files.Exists(path + journal)) (void)files.Delete(path + journal);
     if (running) {
@@ -195,11 +196,11 @@ void NoteTypedKeys(Keyboard& keyboard, std::string_view keys) {
         StartContext(prediction, true, finished);
         prediction.Target = keyboard.State.TargetWnd;
     }
-    const ParsedKeyString parsed = ParseKeyString(keys);
-    if (!parsed.Ok || keyboard.State.ResendOn != kFalse)
+    const Result<std::vector<KeyStroke>> parsed = ParseKeyString(keys);
+    if (!parsed || keyboard.State.ResendOn != kFalse)
         StartContext(prediction, false, finished);
     else
-        ApplyStrokes(prediction, parsed.Strokes, finished);
+        ApplyStrokes(prediction, *parsed, finished);
     // Learning only when asked; nothing is handed on otherwise.
     if (keyboard.Extras.LearnFromTyping && !prediction.InPassword)
         for (std::string& text : finished) prediction.Source->Learn(std::move(text));

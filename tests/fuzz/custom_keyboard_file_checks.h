@@ -18,16 +18,17 @@ inline constexpr const char* kDataDir = "/data/";
 
 // Empty when everything held, else what did not.
 inline std::string CheckCustomKeyboardFile(std::string_view bytes) {
-    const CustomKeyboardContents read = ReadCustomKeyboardText(bytes);
-    if (!read.Failed()) {
-        const long keys = static_cast<long>(read.Rows) * read.Columns;
-        if (read.Rows < 1 || read.Columns < 1 || keys > kMostCustomKeys)
+    const Result<CustomKeyboardContents> read = ReadCustomKeyboardText(bytes);
+    if (read) {
+        const long keys = static_cast<long>(read->Rows) * read->Columns;
+        if (read->Rows < 1 || read->Columns < 1 || keys > kMostCustomKeys)
             return "a keyboard of an impossible size was accepted";
-        if (static_cast<long>(read.Keys.size()) != keys) return "the captions do not fill the keys";
-        const CustomKeyboardContents again =
-            ReadCustomKeyboardText(CustomKeyboardText(read.Rows, read.Columns, read.Keys));
-        if (again.Failed() || again.Keys != read.Keys || again.Rows != read.Rows ||
-            again.Columns != read.Columns)
+        if (static_cast<long>(read->Keys.size()) != keys)
+            return "the captions do not fill the keys";
+        const Result<CustomKeyboardContents> again =
+            ReadCustomKeyboardText(CustomKeyboardText(read->Rows, read->Columns, read->Keys));
+        if (!again || again->Keys != read->Keys || again->Rows != read->Rows ||
+            again->Columns != read->Columns)
             return "what the writer wrote does not read back the same";
     }
 
@@ -40,10 +41,10 @@ inline std::string CheckCustomKeyboardFile(std::string_view bytes) {
     fake.Files.Files[path] = std::string(bytes);
     const bool damaged = ReadCustomKeyboardAtStartUp(keyboard);
     const ProgramState& state = keyboard.State;
-    if (damaged != read.Failed()) return "the start-up read and the reader disagree";
+    if (damaged != !read) return "the start-up read and the reader disagree";
     if (!damaged) {
         if (!fake.Forms.Messages.empty()) return "a good file was reported";
-        if (state.CustomRows != read.Rows || state.CustomKeys != read.Keys)
+        if (state.CustomRows != read->Rows || state.CustomKeys != read->Keys)
             return "a good file did not become the custom keyboard";
         if (!keyboard.Main.mnuCustom.Enabled()) return "the custom keyboard command is off";
         return {};
@@ -54,7 +55,7 @@ inline std::string CheckCustomKeyboardFile(std::string_view bytes) {
     const std::string kept = std::string(" The damaged file is kept as ") + kDataDir +
                              kDamagedCustomKeyboardFileName + ".";
     if (fake.Forms.Messages.size() != 1 ||
-        fake.Forms.Messages[0].Text != read.Failure + suffix + kept)
+        fake.Forms.Messages[0].Text != read.Error().Reason + suffix + kept)
         return "a damaged file was not reported once with its failure";
     if (fake.Files.Files.count(path) != 0) return "a damaged file was not deleted";
     const auto copy = fake.Files.Files.find(std::string(kDataDir) + kDamagedCustomKeyboardFileName);

@@ -732,3 +732,25 @@ class Target:
     def close(self):
         self.test.processes.stop(self.process)
         wait_gone(self.window, f"the window of {self.title!r}")
+
+
+class GtkTarget(Target):
+    """A GTK text entry to type into; received() is its whole text, as UTF-8.
+
+    GTK reads the keyboard map its own way (XKB events, not the core MappingNotify), so a
+    borrowed keycode that reaches an xterm may still be lost here."""
+
+    def __init__(self, test, title, name="gtk"):
+        self.test = test
+        self.title = title
+        self.mark = 0
+        self.sink = os.path.join(test.work, name + ".out")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gtk_entry.py")
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", GTK_IM_MODULE="gtk-im-context-simple",
+                   NO_AT_BRIDGE="1")
+        self.process = test.processes.start(["/usr/bin/python3", script, title, self.sink], name,
+                                            env=env)
+        poll(f"the entry of {title!r}", lambda: os.path.exists(self.sink + ".ready"), 15)
+        window = poll(f"the window of {title!r}",
+                      lambda: next(iter(windows_named("^" + re.escape(title) + "$")), None), 15)
+        self.window = wait_managed(window, f"the window of {title!r}")

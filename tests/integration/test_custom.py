@@ -185,6 +185,26 @@ class DesignedKeyboardTest(CustomTestCase):
         self.type_keys(target, ["€", "é", "€", "€", "é", "€", "Enter"], wait_each=False)
 
 
+    def test_keys_of_characters_off_the_keymap_type_from_the_first_click(self):
+        # The first key typed needs a lent keycode right after the target is activated;
+        # code 0x81 stands for no character: its key reads by its code and types nothing.
+        write_bytes(custom_path(), lines(b"1", b"4", b"\xd0", b"\xbf", b"\x81", b"q"))
+        write_bytes(settings_path(), settings_with_type(10))
+        target = Target(self, "Target")
+        self.start_keyboard()
+        self.connect(target, "\u00d0")
+        self.type_keys(target, ["\u00bf", "\u00d0", "q"])
+        keys = self.wait_keys(self.pid, ["U+0081"])
+        click(*keys["U+0081"].centre)
+        move_pointer_away()
+        box = self.wait_box("Sorry.", self.pid)
+        self.assertEqual(self.box_text(self.pid, "Sorry."),
+                         ['Quovel cannot type "U+0081": the control character U+0081 cannot be '
+                          'typed. Nothing was typed.'])
+        self.dismiss_box(box)
+        self.assertEqual(target.received()[target.mark:], b"")
+
+
 class SaveUnderKillTest(CustomTestCase):
     def temporary_files(self):
         return [n for n in os.listdir(data_dir()) if n.startswith(".CUSTOMQV.DAT.")]
@@ -232,10 +252,12 @@ class SaveUnderKillTest(CustomTestCase):
         self.wait_ended(self.quovel)
         self.assertEqual(read_bytes(custom_path()), old)
 
-        # The next start reads the old file as it was; a Save that runs to its end puts the
-        # new file in place whole.
+        # The next start reads the old file as it was, and removes what the killed Save
+        # left; a Save that runs to its end puts the new file in place whole.
+        self.assertTrue(self.temporary_files(), "the killed Save left its temporary file")
         self.start_keyboard()
         self.assertEqual([caption_of_key(k.name) for k in self.wait_key_count(2)], ["x", "y"])
+        self.assertEqual(self.temporary_files(), [], "the killed Save's temporary is gone")
         self.assertFalse(windows_named("^Error$", pid=self.pid), "the file reads well")
         self.design(rows, columns)
         click(*self.control("push button", "Save").centre)

@@ -2,14 +2,18 @@
 the real desktop: composed on the keyboard, delivered into real X clients, read back from
 other processes."""
 
+import multiprocessing
 import os
 import stat
+import subprocess
+import time
 import unittest
 
 import pyatspi
 
-from quovel_it import (KeyboardTestCase, Target, click, move_pointer_away, poll,
-                       quovel_environment, run, windows_named)
+from quovel_it import (GtkTarget, Target, case, click, for_each,
+                       move_pointer_away, poll, quovel_environment, run, wait_gone,
+                       windows_named)
 from test_typing import TypingTestCase
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -27,6 +31,49 @@ def write_program(path, body):
     os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
 
 
+@case
+class Text:
+    name: str
+    text: str
+    typed: str = None  # what arrives, when it is not the text itself
+
+
+# Texts that begin with characters the keymap lacks, each of which needs a borrowed keycode
+# right after the target has been activated.
+OFF_THE_KEYMAP = (
+    Text(name="inverted exclamation mark", text="\u00a1"),
+    Text(name="two accented letters", text="\u00e9\u00e0"),
+    Text(name="a letter then eth", text="a\u00d0"),
+    Text(name="spanish question", text="\u00bfQu\u00e9 tal?"),
+    Text(name="euro then digit", text="\u20ac5"),
+    Text(name="upper half of latin 1 and the euro",
+         text="".join(chr(c) for c in range(0xA1, 0x100) if c != 0xAD) + "\u20ac"),
+    # An assistive tool may set a letter and its accent apart: what shows is what arrives.
+    Text(name="a letter and its accent apart", text="Que\u0301", typed="Qu\u00e9"),
+)
+
+
+# 500 distinct characters, none on the keyboard map: each round of spare keycodes is lent
+# again and again.
+FIVE_HUNDRED = "".join(chr(c) for c in range(0x100, 0x100 + 500))
+
+
+class CpuHogs:
+    """A busy loop on every processor while it is entered: the load under which a target
+    reads its key events late."""
+
+    def __enter__(self):
+        self.hogs = [subprocess.Popen(["sh", "-c", "while :; do :; done"],
+                                      start_new_session=True)
+                     for _ in range(multiprocessing.cpu_count())]
+        return self
+
+    def __exit__(self, *exc):
+        for hog in self.hogs:
+            hog.kill()
+            hog.wait()
+
+
 class MacroTest(TypingTestCase):
     def setUp(self):
         super().setUp()
@@ -39,9 +86,12 @@ class MacroTest(TypingTestCase):
         return poll("the composer", lambda: next(iter(windows_named("^Macro$", pid=self.pid)),
                                                     None))
 
-    def compose(self, captions):
+    def compose(self, captions, pace=0.0):
+        """Clicks the keys, pace seconds apart: the speed of the user the test plays."""
         keys = self.wait_keys(self.pid, sorted(set(captions)))
         for caption in captions:
+            if pace:
+                time.sleep(pace)
             click(*keys[caption].centre)
         move_pointer_away()
 
@@ -51,6 +101,12 @@ class MacroTest(TypingTestCase):
 
     def wait_composed(self, text):
         poll(f"{text!r} in the composer", lambda: self.composed() == text, 10, interval=0.1)
+
+    def set_composed(self, text):
+        """Puts the text into the composer's box as an assistive tool does."""
+        node = self.dialog_node(self.pid, "Macro", "text")
+        node.accessible.queryEditableText().setTextContents(text)
+        self.wait_composed(text)
 
     def press(self, button):
         click(*self.dialog_node(self.pid, "Macro", "push button", button).centre)
@@ -69,6 +125,45 @@ class MacroTest(TypingTestCase):
         self.target.wait_received(self.target.received()[:self.target.mark] + b"Hi\r!!")
         self.wait_composer_closed(composer)
         self.assertIsNone(self.quovel.poll())
+
+    @for_each(*OFF_THE_KEYMAP)
+    def test_send_types_a_text_that_begins_off_the_keymap(self, text):
+        composer = self.open_composer()
+        self.set_composed(text.text)
+        before = self.target.received()
+        self.press("Send")
+        self.target.wait_received(before + (text.typed or text.text).encode("utf-8"), timeout=15)
+        self.wait_composer_closed(composer)
+        self.assertEqual(self.boxes(self.pid, self.window), [])
+
+    def test_more_characters_off_the_keymap_than_spare_keycodes_go_into_the_composer(self):
+        # Each keycode is lent again while the composer, a window of the keyboard's own
+        # process, is the target: it cannot answer a ping while the keyboard types.
+        composer = self.open_composer()
+        self.choose(self.pid, "Upper ANSI")
+        upper = [chr(c) for c in range(0xC0, 0xC0 + 24)]
+        # Ten keys a second, as the other tests of many upper characters click them.
+        self.compose(upper, pace=0.1)
+        self.wait_composed("".join(upper))
+        before = self.target.received()
+        self.press("Send")
+        self.target.wait_received(before + "".join(upper).encode("utf-8"), timeout=15)
+        self.wait_composer_closed(composer)
+
+    def test_five_hundred_characters_off_the_keymap_arrive_under_load(self):
+        if isinstance(self.target, Target) and not isinstance(self.target, GtkTarget):
+            # A target that answers no ping gives the sender nothing to wait for but time,
+            # and an xterm under a busy loop on every processor has been seen reading a
+            # key more than a second late: a keycode lent again by then reached it with
+            # the next round's keysym.
+            self.skipTest("xterm answers no ping: under this load it is given time alone")
+        composer = self.open_composer()
+        self.set_composed(FIVE_HUNDRED)
+        before = self.target.received()
+        with CpuHogs():
+            self.press("Send")
+            self.target.wait_received(before + FIVE_HUNDRED.encode("utf-8"), timeout=60)
+        self.wait_composer_closed(composer)
 
     def test_clipboard_keeps_the_exact_text_after_the_composer_closed(self):
         composer = self.open_composer()
@@ -96,6 +191,23 @@ class MacroTest(TypingTestCase):
         pos = [int(v) for v in out.split("Position: ")[1].split(" ")[0].split(",")]
         size = [int(v) for v in out.split("Geometry: ")[1].split()[0].split("x")]
         return pos[0] + size[0] // 2, pos[1] + size[1] // 2
+
+
+class MacroIntoGtkTest(MacroTest):
+    """The same deliveries into a GTK entry, which reads the keyboard map its own way."""
+
+    def setUp(self):
+        TypingTestCase.setUp(self)
+        self.target = GtkTarget(self, "Entry")
+        self.start_keyboard()
+        self.connect(self.target)
+
+    # Not again here: an entry of one line takes no Enter, and the other two are about the
+    # composer, not about the target.
+    test_send_types_the_macro_with_a_spelled_out_enter = None
+    test_bringing_another_window_forward_sends_the_text_there = None
+    test_clipboard_keeps_the_exact_text_after_the_composer_closed = None
+    test_more_characters_off_the_keymap_than_spare_keycodes_go_into_the_composer = None
 
 
 class ProgramsTest(TypingTestCase):
@@ -136,20 +248,32 @@ class ProgramsTest(TypingTestCase):
         self.assertIsNone(self.quovel.poll())
         poll("the keyboard", lambda: self.window in windows_named("^Quovel$"), 5)
 
+    def test_an_xterm_under_the_window_id_of_an_unloaded_one_is_connected(self):
+        # The server gives a new client the id range of one that left, so the same xterm
+        # started again after the only one was unloaded gets the same window id.
+        first = Target(self, "Reused", name="first")
+        self.start_keyboard()
+        self.connect(first)
+        self.choose(self.pid, "Files", "Unload")
+        poll("the xterm to close", lambda: first.process.poll() is not None, 10)
+        wait_gone(first.window, "the unloaded xterm's window")
+        again = Target(self, "Reused", name="again")
+        if again.window != first.window:
+            self.skipTest(f"the new xterm got window {again.window}, not {first.window}")
+        self.connect(again)
+        self.type_keys(again, ["b", "c"])
 
-class HelpTest(KeyboardTestCase):
-    needs_accessibility = True
 
-    def setUp(self):
-        super().setUp()
-
+class HelpTest(TypingTestCase):
     def start(self, env=None):
         self.quovel = self.start_quovel(env=env)
         self.window = self.wait_main_window(self.quovel)
         self.pid = self.quovel.pid
 
     def test_instructions_show_the_manual_and_ok_brings_the_keyboard_back(self):
+        target = Target(self, "Target")
         self.start()
+        self.connect(target)
         self.choose(self.pid, "Help", "Instructions")
         poll("the keyboard to give way", lambda: self.window not in windows_named("^Quovel$"))
         with open(MANUAL, "rb") as f:
@@ -159,8 +283,13 @@ class HelpTest(KeyboardTestCase):
         self.assertEqual(shown, manual)
         self.assertIn("If the user is unable to move the mouse at all, Quovel provides ", shown)
         click(*self.dialog_node(self.pid, "Instructions", "push button", "Ok").centre)
-        poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
+        move_pointer_away()
+        # By its name: once the keyboard has followed an application, its window may come
+        # back under another id.
+        poll("the keyboard back", lambda: windows_named("^Quovel$", pid=self.pid), 10)
         poll("the viewer gone", lambda: not windows_named("^Instructions$", pid=self.pid), 10)
+        # The application the user was typing into is active again: the next key types.
+        self.type_keys(target, ["b"])
 
     def test_the_viewer_shows_every_line_of_the_manual_whole(self):
         # The box wraps a line longer than it is wide, which would leave the end of the

@@ -37,7 +37,7 @@ class GtkEntry:
         self.out = os.path.join(test.work, "entry.txt")
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gtk_entry.py")
         env = dict(os.environ, GTK_A11Y="atspi", NO_AT_BRIDGE="0")
-        test.processes.start(["/usr/bin/python3", script, title, text, str(caret), self.out],
+        test.processes.start(["/usr/bin/python3", script, title, self.out, text, str(caret)],
                              "entry", env=env)
         poll("the GTK entry", lambda: os.path.exists(self.out + ".ready"), 20)
         window = poll("the window of the entry",

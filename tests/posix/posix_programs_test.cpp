@@ -19,6 +19,11 @@
 namespace quovel {
 namespace {
 
+// The reason of a failure, empty for a success.
+std::string ReasonOf(const Result<>& result) {
+    return result ? std::string() : result.Error().Reason;
+}
+
 namespace fs = std::filesystem;
 
 class Folder {
@@ -68,8 +73,8 @@ TEST(PosixProgramStarter, StartsTheFileItselfWithNoArgumentAndNoShell) {
     // Blanks, a semicolon and a dollar sign are characters of the name, nothing more.
     const std::string program = dir / "My Programs/start me; $HOME.sh";
     Write(program, "#!/bin/sh\nprintf '%s|%s\\n' \"$0\" \"$#\" > '" + marker + "'\n", 0755);
-    const StartResult started = PosixProgramStarter().StartProgram(program);
-    ASSERT_TRUE(started.Started) << started.Failure;
+    const Result<> started = PosixProgramStarter().StartProgram(program);
+    ASSERT_TRUE(started) << ReasonOf(started);
     EXPECT_EQ(WaitForContents(marker), program + "|0\n");
 }
 
@@ -90,9 +95,9 @@ TEST(PosixProgramStarter, SaysWhyAProgramCannotStart) {
         {.Path = "", .Reason = "No such file or directory"},
     };
     for (const Case& c : cases) {
-        const StartResult started = PosixProgramStarter().StartProgram(c.Path);
-        EXPECT_FALSE(started.Started) << c.Path;
-        EXPECT_EQ(started.Failure, c.Reason) << c.Path;
+        const Result<> started = PosixProgramStarter().StartProgram(c.Path);
+        EXPECT_FALSE(started) << c.Path;
+        EXPECT_EQ(ReasonOf(started), c.Reason) << c.Path;
     }
 }
 
@@ -126,15 +131,15 @@ TEST(XdgWebPageOpener, HandsTheAddressOverAsTheOnlyArgumentAndHearsARefusal) {
     for (const Case& c : cases) {
         const std::string handler = dir / "handler";
         Write(handler, "#!/bin/sh\n" + c.Body + "\n", 0755);
-        const StartResult opened =
+        const Result<> opened =
             XdgWebPageOpener(handler).OpenWebPage("https://example.org/a b?c=1&d", "");
-        EXPECT_EQ(opened.Started, c.Started) << c.What;
-        EXPECT_EQ(opened.Failure, c.Failure) << c.What;
+        EXPECT_EQ(opened.Ok(), c.Started) << c.What;
+        EXPECT_EQ(ReasonOf(opened), c.Failure) << c.What;
     }
     EXPECT_EQ(Contents(log), "1|https://example.org/a b?c=1&d|\n");
-    const StartResult missing = XdgWebPageOpener(dir / "none").OpenWebPage("https://x/", "");
-    EXPECT_FALSE(missing.Started);
-    EXPECT_NE(missing.Failure.find("not installed"), std::string::npos) << missing.Failure;
+    const Result<> missing = XdgWebPageOpener(dir / "none").OpenWebPage("https://x/", "");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(ReasonOf(missing).find("not installed"), std::string::npos) << ReasonOf(missing);
 }
 
 TEST(PosixDirectoryLister, ListsVisibleFoldersAndTheProgramsThisUserMayStart) {

@@ -232,12 +232,18 @@ TEST(PosixFileStore, ReadIsBoundedAndNeverWaits) {
     const std::string pipe = dir / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
-    EXPECT_EQ(files.Read(path, 10), std::string(10, 'a'));
-    EXPECT_EQ(files.Read(path, 1 << 20)->size(), 300003u);
-    EXPECT_EQ(files.Read(empty, 100), std::string());
-    EXPECT_EQ(files.Read(dir / "missing", 100), std::nullopt);
-    EXPECT_EQ(files.Read(dir.Path(), 100), std::nullopt);
-    EXPECT_EQ(files.Read(pipe, 100), std::nullopt);  // no writer: it must not wait for one
+    // What was read, nullopt for a failure.
+    const auto read = [&files](const std::string& file, std::size_t most) {
+        Result<std::string> bytes = files.Read(file, most);
+        return bytes ? std::optional<std::string>(std::move(*bytes)) : std::nullopt;
+    };
+    EXPECT_EQ(read(path, 10), std::string(10, 'a'));
+    EXPECT_EQ(read(path, 1 << 20)->size(), 300003u);
+    EXPECT_EQ(read(empty, 100), std::string());
+    EXPECT_EQ(read(dir / "missing", 100), std::nullopt);
+    EXPECT_EQ(read(dir.Path(), 100), std::nullopt);
+    EXPECT_EQ(read(pipe, 100), std::nullopt);  // no writer: it must not wait for one
+    EXPECT_EQ(files.Read(dir / "missing", 100).Error().Reason, "No such file or directory");
     EXPECT_TRUE(files.Exists(path));
     EXPECT_FALSE(files.Exists(dir / "missing"));
     EXPECT_TRUE(files.Delete(path));
@@ -438,6 +444,36 @@ TEST(PosixSession, AStartRemovesWhatAKilledSaveLeftAndNothingElse) {
     ASSERT_EQ(first.SettingsDirectory(), settings + "/");
     EXPECT_EQ(Names(settings), kept);
     EXPECT_EQ(Contents(path), "old");
+}
+
+// The same for the custom keyboard's file in the data directory.
+TEST(PosixSession, AStartRemovesWhatAKilledSaveLeftInTheDataDirectoryOnlyWhileLocked) {
+    TemporaryDirectory dir;
+    ScopedVariable config("XDG_CONFIG_HOME", dir / "config");
+    ScopedVariable data("XDG_DATA_HOME", dir / "data");
+    ScopedVariable runtime("XDG_RUNTIME_DIR", dir / "missing");
+    const std::string folder = dir / "data/quovel";
+    ASSERT_EQ(::mkdir((dir / "data").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string leftOver = folder + "/.CUSTOMQV.DAT.Ab12Cd";
+    for (const std::string& name : {std::string("CUSTOMQV.DAT"), std::string(".notes.txt")})
+        Put(folder + "/" + name, "mine");
+    Put(leftOver, "half a keyboard");
+    const std::set<std::string> kept = {"CUSTOMQV.DAT", ".notes.txt"};
+
+    PosixSession unlocked(dir.Path());
+    ASSERT_EQ(unlocked.DataDirectory(), folder + "/");
+    EXPECT_EQ(Names(folder).size(), kept.size() + 1) << "removed without holding the lock";
+
+    PosixSession first(dir.Path());
+    ASSERT_FALSE(first.AnotherInstanceRunning());
+    PosixSession refused(dir.Path());
+    ASSERT_TRUE(refused.AnotherInstanceRunning());
+    ASSERT_EQ(refused.DataDirectory(), folder + "/");
+    EXPECT_EQ(Names(folder).size(), kept.size() + 1) << "a refused copy removes nothing";
+
+    ASSERT_EQ(first.DataDirectory(), folder + "/");
+    EXPECT_EQ(Names(folder), kept);
 }
 
 bool LockDescriptorClosesOnExec() {

@@ -183,6 +183,28 @@ TEST_F(ButtonGridTest, KeysAreDrawnWhereTheyAreWithTheirColours) {
     EXPECT_NE(Grid()->grab().toImage().pixelColor(Centre(22) + QPoint(6, 6)), QColor(0xFF, 0, 0));
 }
 
+// Codes the code page leaves undefined, and DEL, are captions that show nothing: their keys
+// were blank. They show a face of their own.
+TEST_F(ButtonGridTest, AKeyWhoseCaptionShowsNothingShowsAFace) {
+    toolkit.Dispatch([&] {
+        for (int k : {40, 41, 42}) pad.Key[k].SetColours(0x000000, 0xFFFFFF);
+        pad.Key[40].SetCaption(" ");
+        pad.Key[41].SetCaption("\u007f");
+        pad.Key[42].SetCaption("\u0081");
+    });
+    const QImage picture = Grid()->grab().toImage();
+    auto drawn = [&](int index) {
+        int count = 0;
+        for (int y = -6; y <= 6; ++y)
+            for (int x = -8; x <= 8; ++x)
+                if (picture.pixelColor(Centre(index) + QPoint(x, y)).lightness() < 128) ++count;
+        return count;
+    };
+    EXPECT_EQ(drawn(40), 0) << "the space bar stays blank";
+    EXPECT_GT(drawn(41), 0) << "DEL";
+    EXPECT_GT(drawn(42), 0) << "U+0081";
+}
+
 // Keys are drawn in their order, whether or not they overlap others: where two overlap the
 // later one is seen, elsewhere each key shows its own face.
 TEST_F(ButtonGridTest, WhereKeysOverlapTheLaterOneIsSeen) {

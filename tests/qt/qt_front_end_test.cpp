@@ -107,7 +107,11 @@ class PipeEvents final : public WindowEvents {
     PipeEvents& operator=(const PipeEvents&) = delete;
 
     void ForegroundChanged() { (void)!write(m_fds[1], "x", 1); }
-    int Descriptor() override { return m_fds[0]; }
+    bool Notify(EventLoop& loop, std::function<void()> news) override {
+        m_watch.reset();
+        if (news) m_watch = loop.WhenReadable(m_fds[0], std::move(news));
+        return m_fds[0] >= 0;
+    }
     bool TakeChanges() override {
         char bytes[64];
         return read(m_fds[0], bytes, sizeof bytes) > 0;
@@ -117,6 +121,7 @@ class PipeEvents final : public WindowEvents {
 
   private:
     int m_fds[2] = {-1, -1};
+    std::unique_ptr<EventLoop::Watch> m_watch;
 };
 
 // Runs check inside the next message box the toolkit opens, then closes the box.

@@ -166,10 +166,9 @@ TEST_F(HoverTest, ARefusedHoveredKeyGivesOneSorryMessage) {
     RestOn(kKeyA);
     Wait(kDwell);
     ASSERT_EQ(Messages().size(), 1u);
+    // The message names what could not be typed, not a window that was there all along.
     EXPECT_EQ(Messages()[0].Text,
-              "Quovel is unable to address " + std::string(kEditorTitle) +
-                  " window. Suggest you send to this window through an intermediary program, "
-                  "such as a text editor.");
+              "Quovel cannot type \"Shift+a\": the fake sender refuses every key.");
     EXPECT_EQ(Messages()[0].Title, "Sorry.");
     EXPECT_EQ(Messages()[0].Icon, MsgIcon::None);
     EXPECT_EQ(program.State.ShiftOn, kFalse) << "the key string was made";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,34 @@ TEST_F(DesignerTest, OpeningStopsTheTimersLocksTheMenusAndPlacesTheForm) {
     EXPECT_EQ(Key(0).Caption(), "\xc2\xa1") << "the keys as shown, the upper page's included";
     EXPECT_EQ(program.Main.HigherANSIFunc.Caption(), "&Upper ANSI");
     EXPECT_FALSE(program.Main.HigherANSIFunc.Visible());
+}
+
+TEST_F(DesignerTest, AKeyboardWithNoRoomAboveOrBelowMakesWayUntilTheDesignerCloses) {
+    struct Case {
+        const char* What;
+        std::function<void(CustomForm&)> Close;
+    };
+    const Case cases[] = {
+        {"Save", [](CustomForm& d) { d.Command3.OnClick(); }},
+        {"Cancel", [](CustomForm& d) { d.Command2.OnClick(); }},
+        {"the close box", [](CustomForm& d) { d.OnUnload(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        FakeProgram run;
+        run.ReadNoSettings();
+        run.program.State.AppDir = kDataDir;
+        // A screen 16200 twips high; the designer is 4335 high and opens at 100.
+        run.program.Main.ReportGeometry(1000, 3000, 26000, 9000, 9000 - kFrame);
+        run.Build(kNumbersKeyboard);
+        run.program.Main.mnuDesignCustom.OnClick();
+        ASSERT_TRUE(run.program.Designer.has_value());
+        EXPECT_EQ(run.program.Designer->Top(), 100);
+        EXPECT_EQ(run.program.Main.Top(), 100 + 4335) << "moved below the designer";
+        c.Close(*run.program.Designer);
+        EXPECT_FALSE(run.program.Designer.has_value());
+        EXPECT_EQ(run.program.Main.Top(), 3000) << "back where it was";
+    }
 }
 
 TEST_F(DesignerTest, OpensBesideAKeyboardThatWouldCoverIt) {
@@ -399,7 +428,7 @@ TEST_F(DesignerTest, TheSavedKeyboardIsAKeyboardLikeTheOthers) {
     program.Main.mnuResend.OnClick();
     ClickIndex(0);
     ClickIndex(3);
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"%x", "+{F12}", "^+&", "%x", "%x{ENTER}"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"%x", "+{F12}", "+^&", "%x", "%x{ENTER}"}));
 }
 
 TEST_F(DesignerTest, WhatSaveWroteComesBackAtTheNextStartByteForByte) {
@@ -568,10 +597,11 @@ TEST_F(DesignerTest, TheLargestKeyboardsArrangeSaveAndType) {
     }
     Assign(32760, "Enter");
     Save();
-    const CustomKeyboardContents saved = ReadCustomKeyboardText(fake.Files.Files.at(kCustomPath));
-    EXPECT_FALSE(saved.Failed());
-    EXPECT_EQ(saved.Keys.size(), 32761u);
-    EXPECT_EQ(saved.Keys.back(), "Enter");
+    const Result<CustomKeyboardContents> saved =
+        ReadCustomKeyboardText(fake.Files.Files.at(kCustomPath));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Keys.size(), 32761u);
+    EXPECT_EQ(saved->Keys.back(), "Enter");
     ClickIndex(32760);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"{ENTER}"}));
 }

@@ -111,12 +111,12 @@ TEST(CustomKeyboardText, ReadsCountsAndCaptionsAndReportsTheLastFailure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        const CustomKeyboardContents read = ReadCustomKeyboardText(c.Bytes);
-        EXPECT_EQ(read.Failure, c.Failure);
-        if (!c.Failure.empty()) continue;
-        EXPECT_EQ(read.Rows, c.Rows);
-        EXPECT_EQ(read.Columns, c.Columns);
-        EXPECT_EQ(read.Keys, c.Keys);
+        const Result<CustomKeyboardContents> read = ReadCustomKeyboardText(c.Bytes);
+        EXPECT_EQ(read ? std::string() : read.Error().Reason, c.Failure);
+        if (!c.Failure.empty() || !read) continue;
+        EXPECT_EQ(read->Rows, c.Rows);
+        EXPECT_EQ(read->Columns, c.Columns);
+        EXPECT_EQ(read->Keys, c.Keys);
     }
 }
 
@@ -128,28 +128,28 @@ TEST(CustomKeyboardText, EveryCaptionByteComesBackFromTheWriter) {
         if (byte != '\r' && byte != '\n')
             captions.push_back(
                 ReadCustomKeyboardText(Lines({"1", "1"}) + std::string(1, static_cast<char>(byte)))
-                    .Keys.at(0));
+                    ->Keys.at(0));
     captions.insert(captions.end(), {" ", "  ", " x", "x ", "Alt+&", "Sh+F12"});
     const int columns = static_cast<int>(captions.size());
     const std::string text = CustomKeyboardText(1, columns, captions);
 
-    const CustomKeyboardContents read = ReadCustomKeyboardText(text);
-    EXPECT_FALSE(read.Failed()) << read.Failure;
-    EXPECT_EQ(read.Rows, 1);
-    EXPECT_EQ(read.Columns, columns);
-    EXPECT_EQ(read.Keys, captions);
-    EXPECT_EQ(CustomKeyboardText(read.Rows, read.Columns, read.Keys), text);
+    const Result<CustomKeyboardContents> read = ReadCustomKeyboardText(text);
+    ASSERT_TRUE(read) << read.Error().Reason;
+    EXPECT_EQ(read->Rows, 1);
+    EXPECT_EQ(read->Columns, columns);
+    EXPECT_EQ(read->Keys, captions);
+    EXPECT_EQ(CustomKeyboardText(read->Rows, read->Columns, read->Keys), text);
     const std::string nulCaption(1, '\0');
     EXPECT_TRUE(text.starts_with("1\r\n" + std::to_string(columns) + "\r\n" + nulCaption + "\r\n"));
 }
 
 TEST(CustomKeyboardText, ACaptionThatRunsIntoTheCutIsAFailure) {
     const std::string start = Lines({"1", "2", "a"}) + "bbbb";
-    EXPECT_FALSE(ReadCustomKeyboardText(start).Failed());
-    EXPECT_EQ(ReadCustomKeyboardText(start, true).Failure,
+    EXPECT_TRUE(ReadCustomKeyboardText(start).Ok());
+    EXPECT_EQ(ReadCustomKeyboardText(start, true).Error().Reason,
               "A custom keyboard file too large to read");
     // The captions all lie before the cut: what follows them does not matter.
-    EXPECT_FALSE(ReadCustomKeyboardText(Lines({"1", "2", "a", "b"}) + "ccc", true).Failed());
+    EXPECT_TRUE(ReadCustomKeyboardText(Lines({"1", "2", "a", "b"}) + "ccc", true).Ok());
 }
 
 // Start-up with a custom keyboard file, or without one.

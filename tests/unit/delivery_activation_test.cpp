@@ -104,7 +104,7 @@ TEST_F(MakeKeyStringTest, EveryBuiltInCaptionGivesAStringTheSenderCanType) {
                               "Sh+Tab", "Alt+F4", "Ctr+Enter"};
     for (const char* caption : captions) {
         const std::string keys = MakeKeyString(program, caption);
-        EXPECT_TRUE(ParseKeyString(keys).Ok) << caption << " -> " << keys;
+        EXPECT_TRUE(ParseKeyString(keys).Ok()) << caption << " -> " << keys;
     }
 }
 
@@ -340,6 +340,8 @@ TEST_F(DeliveryTest, EachFailingStepIsSkippedAndReportedOnce) {
         int FailActivation = 0;  // none
         bool RejectAll = false;
         bool Sent = false;
+        // The cause named: the window that did not come forward, or the part not typed.
+        std::string Message = UnableToAddress(kEditorTitle);
     };
     const Case cases[] = {
         {.What = "first activation by title", .FailActivation = kFirstActivation, .Sent = false},
@@ -349,7 +351,10 @@ TEST_F(DeliveryTest, EachFailingStepIsSkippedAndReportedOnce) {
         {.What = "activation after sending",
          .FailActivation = kActivationAfterSending,
          .Sent = true},
-        {.What = "the sender refuses", .RejectAll = true, .Sent = false},
+        {.What = "the sender refuses",
+         .RejectAll = true,
+         .Sent = false,
+         .Message = "Quovel cannot type \"a\": the fake sender refuses every key."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -364,7 +369,7 @@ TEST_F(DeliveryTest, EachFailingStepIsSkippedAndReportedOnce) {
 
         EXPECT_EQ(Sent().empty(), !c.Sent);
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(Messages()[0].Text, UnableToAddress(kEditorTitle));
+        EXPECT_EQ(Messages()[0].Text, c.Message);
         EXPECT_EQ(Messages()[0].Title, "Sorry.");
         EXPECT_EQ(Messages()[0].Buttons, MsgButtons::Ok);
         EXPECT_EQ(Messages()[0].Icon, MsgIcon::None);
@@ -393,7 +398,34 @@ TEST_F(DeliveryTest, ABadKeyStringTypesNothingAndIsReported) {
     Click("Sh+");  // "+{}" from a hand-edited custom keyboard
     EXPECT_TRUE(Sent().empty());
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].Text, UnableToAddress(kEditorTitle));
+    EXPECT_EQ(Messages()[0].Text,
+              "Quovel cannot type \"{}\": empty key name {}. Nothing was typed.");
+}
+
+// The designer offers the codes the code page leaves undefined, and DEL, with and without
+// each prefix: such a key types nothing, and says so, naming the character by its code.
+TEST_F(DeliveryTest, AKeyOfACodeThatTypesNothingSaysSo) {
+    struct Case {
+        std::string Caption, Message;
+    };
+    const Case cases[] = {
+        {"\u007f",
+         "Quovel cannot type \"U+007F\": the control character U+007F cannot be typed. Nothing "
+         "was typed."},
+        {"Alt+\u0081",
+         "Quovel cannot type \"U+0081\": the control character U+0081 cannot be typed. Nothing "
+         "was typed."},
+        {"Sh+\u009d",
+         "Quovel cannot type \"U+009D\": the control character U+009D cannot be typed. Nothing "
+         "was typed."},
+    };
+    for (const Case& c : cases) {
+        fake.Forms.Messages.clear();
+        Click(c.Caption);
+        EXPECT_TRUE(Sent().empty()) << c.Caption;
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].Text, c.Message);
+    }
 }
 
 TEST_F(DeliveryTest, NothingIsSentWhileAMouseButtonIsHeld) {

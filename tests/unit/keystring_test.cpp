@@ -28,9 +28,9 @@ std::string Utf8(char32_t c) {
 }
 
 // "S-C-A-x" per stroke, named keys in angle brackets, strokes separated by blanks.
-std::string Describe(const ParsedKeyString& parsed) {
+std::string Describe(const std::vector<KeyStroke>& strokes) {
     std::string text;
-    for (const KeyStroke& stroke : parsed.Strokes) {
+    for (const KeyStroke& stroke : strokes) {
         if (!text.empty()) text += ' ';
         if (stroke.Held.Shift) text += "S-";
         if (stroke.Held.Ctrl) text += "C-";
@@ -93,9 +93,9 @@ TEST(ParseKeyString, TurnsKeyStringsIntoStrokes) {
         {"a\tb", "a <TAB> b"},
     };
     for (const Case& c : cases) {
-        const ParsedKeyString parsed = ParseKeyString(c.keys);
-        ASSERT_TRUE(parsed.Ok) << c.keys << ": " << parsed.Error.Message;
-        EXPECT_EQ(Describe(parsed), c.strokes) << c.keys;
+        const auto parsed = ParseKeyString(c.keys);
+        ASSERT_TRUE(parsed.Ok()) << c.keys << ": " << parsed.Error().Reason;
+        EXPECT_EQ(Describe(*parsed), c.strokes) << c.keys;
     }
 }
 
@@ -133,25 +133,24 @@ TEST(ParseKeyString, RejectsWhatItCannotTypeCompletelyAndNamesTheBadPart) {
         {"{\x07}", 0, "control character U+0007"},
     };
     for (const Case& c : cases) {
-        const ParsedKeyString parsed = ParseKeyString(c.keys);
-        EXPECT_FALSE(parsed.Ok) << c.keys;
-        EXPECT_TRUE(parsed.Strokes.empty()) << c.keys << ": a bad string types nothing";
-        EXPECT_EQ(parsed.Error.Position, c.position) << c.keys;
-        EXPECT_NE(parsed.Error.Message.find(c.messagePart), std::string::npos)
-            << c.keys << ": " << parsed.Error.Message;
+        const auto parsed = ParseKeyString(c.keys);
+        // A failure carries no strokes at all: a bad string types nothing.
+        ASSERT_FALSE(parsed.Ok()) << c.keys;
+        EXPECT_EQ(parsed.Error().Position, c.position) << c.keys;
+        EXPECT_NE(parsed.Error().Reason.find(c.messagePart), std::string::npos)
+            << c.keys << ": " << parsed.Error().Reason;
     }
 }
 
 TEST(ParseKeyString, NeverExpandsPastItsLimit) {
     std::string keys;
     for (int i = 0; i < 1100; ++i) keys += "{a 1000}";
-    const ParsedKeyString parsed = ParseKeyString(keys);
-    EXPECT_FALSE(parsed.Ok);
-    EXPECT_TRUE(parsed.Strokes.empty());
+    const auto parsed = ParseKeyString(keys);
+    EXPECT_FALSE(parsed.Ok());
 
-    const ParsedKeyString longest = ParseKeyString("{a 1000}");
-    ASSERT_TRUE(longest.Ok);
-    EXPECT_EQ(longest.Strokes.size(), 1000u);
+    const auto longest = ParseKeyString("{a 1000}");
+    ASSERT_TRUE(longest.Ok());
+    EXPECT_EQ(longest->size(), 1000u);
 }
 
 TEST(ParseKeyString, AnyByteGivesAnAnswer) {
@@ -159,10 +158,10 @@ TEST(ParseKeyString, AnyByteGivesAnAnswer) {
     for (int first = 0; first < 256; ++first) {
         for (int second = 0; second < 256; ++second) {
             const std::string keys{static_cast<char>(first), static_cast<char>(second)};
-            const ParsedKeyString parsed = ParseKeyString(keys);
-            if (!parsed.Ok) {
-                ASSERT_FALSE(parsed.Error.Message.empty()) << first << ' ' << second;
-                ASSERT_LT(parsed.Error.Position, keys.size()) << first << ' ' << second;
+            const auto parsed = ParseKeyString(keys);
+            if (!parsed.Ok()) {
+                ASSERT_FALSE(parsed.Error().Reason.empty()) << first << ' ' << second;
+                ASSERT_LT(parsed.Error().Position, keys.size()) << first << ' ' << second;
             }
         }
     }

@@ -71,11 +71,11 @@ TEST_F(MacroTest, NoComposerWithoutAConnectedApplication) {
 TEST_F(MacroTest, OpensBesideTheKeyboardAndBorrowsTheTarget) {
     struct Case {
         float KeyboardTop;
-        float WantTop;  // composer 6750 x 1995, keyboard 7680 x 1530 at left 1035
+        float WantTop;  // composer 6795 x 2355, keyboard 7680 x 1530 at left 1035
     };
     const Case cases[] = {
         {.KeyboardTop = 3705, .WantTop = 3705 + 1530},    // upper half: below it
-        {.KeyboardTop = 12000, .WantTop = 12000 - 1995},  // lower half: above it
+        {.KeyboardTop = 12000, .WantTop = 12000 - 2355},  // lower half: above it
     };
     for (const Case& c : cases) {
         program.Composer.reset();
@@ -85,7 +85,7 @@ TEST_F(MacroTest, OpensBesideTheKeyboardAndBorrowsTheTarget) {
         program.Main.MacroFunc.OnClick();
         ASSERT_TRUE(program.Composer.has_value());
         EXPECT_FLOAT_EQ(Composer().Top(), c.WantTop);
-        EXPECT_FLOAT_EQ(Composer().Left(), 1035 + (7680 - 6750) / 2.0f);
+        EXPECT_FLOAT_EQ(Composer().Left(), 1035 + (7680 - 6795) / 2.0f);
         EXPECT_TRUE(Composer().Visible());
         EXPECT_EQ(Composer().Caption(), "Macro");
         EXPECT_TRUE(Composer().Timer1.Running());
@@ -184,7 +184,11 @@ TEST_F(MacroTest, AnUndeliveredTextIsReportedAndLeftOnTheClipboard) {
         Composer().Command1.OnClick();
         EXPECT_EQ(Sent(), c.Sent) << c.What;
         ASSERT_EQ(Messages().size(), 1u) << c.What;
-        EXPECT_EQ(Messages()[0].Text, UnableToAddress(kEditorTitle)) << c.What;
+        EXPECT_EQ(Messages()[0].Text,
+                  c.Reject ? "Quovel cannot type \"{NOSUCHKEY}\": unknown key name {NOSUCHKEY}. "
+                             "Nothing was typed."
+                           : UnableToAddress(kEditorTitle))
+            << c.What;
         EXPECT_EQ(Messages()[0].Title, "Sorry.");
         EXPECT_EQ(Messages()[0].Icon, MsgIcon::None);
         EXPECT_EQ(fake.Clip.Text, c.Text) << c.What;
@@ -295,12 +299,71 @@ TEST_F(MacroTest, TheWatchAnswersAFailureAsSendDoes) {
         fake.Windows.Foreground = c.Title.empty() ? kUntitled : kBrowser;
         Tick();
         ASSERT_EQ(Messages().size(), 1u) << c.What;
-        EXPECT_EQ(Messages()[0].Text, UnableToAddress(c.Title)) << c.What;
+        EXPECT_EQ(Messages()[0].Text,
+                  c.Reject ? "Quovel cannot type \"k\": the fake sender refuses every key."
+                           : UnableToAddress(c.Title))
+            << c.What;
         EXPECT_EQ(Messages()[0].Title, "Sorry.");
         EXPECT_EQ(fake.Clip.Text, "kept") << c.What;
         EXPECT_TRUE(Unloaded()) << c.What;
         EXPECT_TRUE(program.Main.Timer3.Enabled());
     }
+}
+
+// Characters off the keyboard map come first: the target is active before the first of
+// them reaches the sender, and nothing is typed into a target that did not come forward.
+TEST_F(MacroTest, TheTargetIsActivatedBeforeTheFirstCharacterIsTyped) {
+    struct Case {
+        const char* What;
+        bool Watch;  // delivered by the foreground watch, not by Send
+        int FailActivation;
+        std::vector<std::string> Steps;
+    };
+    const std::string editor = std::string("activate:") + kEditorTitle;
+    const Case cases[] = {
+        {.What = "Send",
+         .Watch = false,
+         .FailActivation = 0,
+         .Steps = {editor, editor, "type:\u00bfQu\u00e9 tal?", editor}},
+        {.What = "Send to a target that does not come forward",
+         .Watch = false,
+         .FailActivation = 1,
+         .Steps = {editor}},
+        {.What = "the watch",
+         .Watch = true,
+         .FailActivation = 0,
+         .Steps = {"activate:Web - Browser",
+                   "type:\u00bfQu\u00e9 tal?"}},  // last: it connects the browser
+    };
+    fake.Keys.OnSend = [&](const std::string& step) { fake.Windows.Log.push_back(step); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fake.Forms.Messages.clear();
+        Open();
+        Compose("\u00bfQu\u00e9 tal?");
+        fake.Windows.Log.clear();
+        fake.Windows.FailActivationNumber =
+            c.FailActivation ? fake.Windows.Activations + c.FailActivation : 0;
+        if (c.Watch) {
+            fake.Windows.Foreground = kBrowser;
+            Tick();
+        } else {
+            Composer().Command1.OnClick();
+        }
+        std::vector<std::string> steps;
+        for (const std::string& step : fake.Windows.Log)
+            if (step.starts_with("activate:") || step.starts_with("type:")) steps.push_back(step);
+        EXPECT_EQ(steps, c.Steps);
+        EXPECT_EQ(Messages().size(), c.FailActivation ? 1u : 0u);
+    }
+}
+
+TEST_F(MacroTest, ALetterAndItsAccentSetApartAreTypedAsTheOneLetterShown) {
+    Open();
+    Compose("Que\u0301 tal?");  // as an assistive tool may set it
+    Composer().Command1.OnClick();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"Qu\u00e9 tal?"});
+    EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace

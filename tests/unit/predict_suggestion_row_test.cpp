@@ -90,7 +90,9 @@ TEST(SuggestionRules, KeysBuildTheContextAndCursorKeysBreakIt) {
     for (const Case& c : cases) {
         PredictionState prediction;
         std::vector<std::string> finished;
-        ApplyStrokes(prediction, ParseKeyString(c.keys).Strokes, finished);
+        const auto strokes = ParseKeyString(c.keys);
+        ASSERT_TRUE(strokes) << c.keys;
+        ApplyStrokes(prediction, *strokes, finished);
         EXPECT_EQ(prediction.Past, c.wantPast) << c.keys;
         EXPECT_EQ(prediction.BeganSentence, c.wantBegan) << c.keys;
     }

@@ -35,10 +35,10 @@ class WatchingSender final : public KeystrokeSender {
   public:
     WatchingSender(FakeKeystrokeSender& inner, FakeWindowSystem& windows)
         : m_inner(inner), m_windows(windows) {}
-    bool SendKeys(std::string_view keyString, SendMode mode) override {
-        Moments.push_back({std::string(keyString), Timer3 != nullptr && Timer3->Enabled(),
+    Result<> Send(const std::vector<KeyStroke>& strokes, SendMode mode) override {
+        Moments.push_back({KeyStringOf(strokes), Timer3 != nullptr && Timer3->Enabled(),
                            m_windows.ButtonPollsUntilUp, m_windows.Log.size()});
-        return m_inner.SendKeys(keyString, mode);
+        return m_inner.Send(strokes, mode);
     }
     const TimerModel* Timer3 = nullptr;
     std::vector<SendMoment> Moments;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/composition.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/text.h"
 
@@ -198,6 +199,35 @@ TEST(Latin1, EveryByteIsTheCodePointOfTheSameValue) {
     // Unlike Windows-1252, 0x80 is a C1 control, not the euro sign.
     EXPECT_EQ(Latin1ToUtf8("\x80\xFF"), "\xC2\x80ÿ");
     EXPECT_EQ(Latin1ToUtf8(""), "");
+}
+
+TEST(VisibleText, ShowsControlCharactersAndNothingElseDifferently) {
+    EXPECT_EQ(VisibleText("a \u00e9\u20ac"), "a \u00e9\u20ac");
+    EXPECT_EQ(VisibleText("\x7f"), "\u2421");
+    EXPECT_EQ(VisibleText("Alt+\u0081"), "Alt+U+0081");
+    EXPECT_EQ(VisibleText("\u009d"), "U+009D");
+    EXPECT_EQ(VisibleText("\x1b"), "\u241b");
+    EXPECT_EQ(VisibleText("\xff"), "\xff") << "a malformed byte stays";
+}
+
+TEST(ComposedText, PutsALetterAndItsAccentsTogetherWhereUnicodeHasOneCharacter) {
+    struct Case {
+        const char* What;
+        std::string Text, Want;
+    };
+    const Case cases[] = {
+        {"already composed", "\u00e9\u00e0", "\u00e9\u00e0"},
+        {"one accent", "e\u0301", "\u00e9"},
+        {"a capital and a cedilla", "C\u0327a va", "\u00c7a va"},
+        {"two accents, one after the other", "a\u0323\u0302", "\u1ead"},
+        {"Latin Extended-A", "Z\u030c", "\u017d"},
+        {"a mark with no composed form stays", "q\u0301", "q\u0301"},
+        {"a mark at the start stays", "\u0301e", "\u0301e"},
+        {"a mark after a key name", "{ENTER}\u0301", "{ENTER}\u0301"},
+        {"malformed bytes stay", "e\xC3\u0301", "e\xC3\u0301"},
+        {"a spanish question", "\u00bfQue\u0301 tal?", "\u00bfQu\u00e9 tal?"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ComposedText(c.Text), c.Want) << c.What;
 }
 
 }  // namespace

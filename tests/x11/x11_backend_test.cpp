@@ -5,6 +5,10 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace quovel::testing {
 namespace {
@@ -35,6 +39,63 @@ TEST_F(Backend, ForegroundLeavesAClosedWindow) {
     EXPECT_TRUE(WaitUntil([&] { return m_windows->ForegroundWindow() != H(only); }, 5s,
                           "the closed window is no longer in front"))
         << std::hex << m_windows->ForegroundWindow() << " " << only;
+}
+
+// The window the window manager names active, as the test's own connection reads it.
+Window ActiveOnProbe(Display* probe) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window active = 0;
+    if (XGetWindowProperty(probe, DefaultRootWindow(probe),
+                           XInternAtom(probe, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && items == 1)
+        active = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return active;
+}
+
+// A client chooses the ids of its windows itself: one that destroys its window and creates
+// the next under the same id stands for any new window that gets a closed one's id (the
+// server hands a new client the id range of one that left). The new window is a window in
+// front like any other, never the closed one.
+TEST_F(Backend, AWindowUnderTheIdOfAClosedOneComesToTheFront) {
+    ASSERT_TRUE(m_haveWm);
+    xcb_connection_t* client = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(client), 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(client)).data;
+    const xcb_window_t id = xcb_generate_id(client);
+    const auto create = [&](const std::string& title) {
+        xcb_create_window(client, XCB_COPY_FROM_PARENT, id, screen->root, 0, 0, 300, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_change_property(client, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(title.size()), title.data());
+        xcb_map_window(client, id);
+        free(xcb_get_input_focus_reply(client, xcb_get_input_focus(client), nullptr));
+    };
+    create("First life");
+    ASSERT_TRUE(WaitUntil([&] { return m_windows->ForegroundWindow() == H(id); }, 5s,
+                          "the first window in front"));
+
+    xcb_destroy_window(client, id);
+    create("Second life");
+    // Only the test's own connection watches the window manager catch up, so that the back
+    // end meets the destruction and the new window under the same id at once, as a
+    // tracking tick that comes later does.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            XWindowAttributes attributes;
+            return ActiveOnProbe(m_probe) == id && WindowManagerCaughtUp() &&
+                   XGetWindowAttributes(m_probe, id, &attributes) &&
+                   attributes.map_state == IsViewable;
+        },
+        5s, "the window manager has made the new window active"));
+    EXPECT_TRUE(WaitUntil([&] { return m_windows->ForegroundWindow() == H(id); }, 2s,
+                          "the window under the used id in front"));
+    EXPECT_EQ(m_windows->WindowTitle(H(id)), "Second life");
+    xcb_disconnect(client);
 }
 
 TEST_F(Backend, ReadsTitlesInEveryEncoding) {
@@ -293,6 +354,64 @@ TEST_F(NoWindowManager, FallsBackToTheInputFocusAndRootsChildren) {
     EXPECT_EQ(m_windows->ForegroundWindow(), H(second));
     EXPECT_FALSE(m_windows->ActivateByTitle("Plain", ActivationWait::None));
     EXPECT_EQ(m_events->IsTopmost(H(second)), std::nullopt);
+}
+
+// A window manager may leave _NET_ACTIVE_WINDOW naming a window after it was destroyed, and
+// not write it again when a new window of that id comes. Here the test plays that window
+// manager: its check window and the property are all there is of it.
+TEST_F(NoWindowManager, ANewWindowUnderTheIdTheActivePropertyStillNamesIsInFront) {
+    ASSERT_FALSE(m_haveWm);
+    xcb_connection_t* client = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(client), 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(client)).data;
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            client, xcb_intern_atom(client, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t found = reply ? reply->atom : 0;
+        free(reply);
+        return found;
+    };
+    const auto name = [&](xcb_window_t window, xcb_atom_t property, xcb_window_t value) {
+        xcb_change_property(client, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_WINDOW, 32, 1,
+                            &value);
+    };
+    const auto sync = [&] {
+        free(xcb_get_input_focus_reply(client, xcb_get_input_focus(client), nullptr));
+    };
+    const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t active = atom("_NET_ACTIVE_WINDOW");
+    const xcb_window_t wm = xcb_generate_id(client);
+    xcb_create_window(client, XCB_COPY_FROM_PARENT, wm, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    name(wm, check, wm);
+    name(screen->root, check, wm);
+    const xcb_window_t id = xcb_generate_id(client);
+    const auto create = [&] {
+        xcb_create_window(client, XCB_COPY_FROM_PARENT, id, screen->root, 0, 0, 300, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(client, id);
+    };
+    create();
+    name(screen->root, active, id);
+    sync();
+    ASSERT_TRUE(WaitUntil([&] { return m_windows->ForegroundWindow() == H(id); }, 2s,
+                          "the named window in front"));
+
+    xcb_destroy_window(client, id);
+    sync();
+    EXPECT_TRUE(WaitUntil([&] { return m_windows->ForegroundWindow() == 0; }, 2s,
+                          "a destroyed window is no window in front"));
+    create();
+    sync();
+    EXPECT_TRUE(WaitUntil([&] { return m_windows->ForegroundWindow() == H(id); }, 2s,
+                          "the new window under the named id in front"));
+    // The new window's own end is heard as the first one's was.
+    xcb_destroy_window(client, id);
+    sync();
+    EXPECT_TRUE(WaitUntil([&] { return m_windows->ForegroundWindow() == 0; }, 2s,
+                          "the second window destroyed is no window in front"));
+    xcb_disconnect(client);
 }
 
 }  // namespace

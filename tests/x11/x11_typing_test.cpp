@@ -5,6 +5,9 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace quovel::testing {
@@ -133,6 +136,30 @@ TEST_F(Typing, ARejectedStringTypesNothing) {
     // Only the sentinel arrives.
     EXPECT_EQ(Type("z", 1), Expect(U"z"));
     EXPECT_EQ(LoggedKeys(m_target), Expect(U"z"));
+}
+
+// A copy of the program that is killed leaves its lent keycodes mapped. The next copy took
+// them for keys of the keyboard, found no spare keycode left, and failed every character
+// off the map that the dead copy had not happened to leave behind.
+TEST_F(Typing, KeycodesLeftLentByACopyThatDiedAreLentAgain) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Every spare keycode lent, then an end without giving them back, as a kill ends.
+        auto connection = X11Connection::Open();
+        if (!connection) _exit(2);
+        std::string text;
+        for (char32_t c : kManyOffTheKeymap) text += Utf8(c);
+        auto* keys = new X11KeystrokeSender(*connection);
+        _exit(keys->SendKeys(text, SendMode::WaitUntilProcessed) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy typed";
+    ASSERT_TRUE(WaitUntil([&] { return LoggedKeys(m_target).size() >= kManyOffTheKeymap.size(); },
+                          5s, "the first copy's keys arrived"));
+
+    EXPECT_EQ(Type("Ω中", 2), Expect(U"Ω中"));
 }
 
 TEST_F(Typing, TheFormThatDoesNotWaitTypesToo) {

@@ -212,10 +212,16 @@ void FakeWindowSystem::CloseWindow(WindowHandle handle) {
     if (Foreground == handle) Foreground = 0;
 }
 
-bool FakeKeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
-    if (RejectAll || !ParseKeyString(keyString).Ok) return false;
-    Log.push_back({std::string(keyString), mode});
-    return true;
+Result<> FakeKeystrokeSender::Send(const std::vector<KeyStroke>& strokes, SendMode mode) {
+    if (RejectAll) return Failure{"the fake sender refuses every key", 0};
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        const auto* c = std::get_if<char32_t>(&strokes[i].Key);
+        if (Untypable && c && *c == *Untypable) return Failure{"no key types it", i};
+    }
+    const std::string keys = KeyStringOf(strokes);
+    if (OnSend) OnSend("type:" + keys);
+    Log.push_back({keys, mode});
+    return {};
 }
 
 std::vector<std::string> FakeKeystrokeSender::Strings() const {
@@ -230,35 +236,33 @@ void FakeClock::Pause(int milliseconds) {
     if (OnPause) OnPause();
 }
 
-std::optional<std::string> FakeFileStore::Read(const std::string& path, std::size_t maxBytes) {
+Result<std::string> FakeFileStore::Read(const std::string& path, std::size_t maxBytes) {
     const auto found = Files.find(path);
-    if (found == Files.end() || Unreadable.contains(path)) {
-        Fail();
-        return std::nullopt;
-    }
+    if (found == Files.end() || Unreadable.contains(path)) return Fail();
     return found->second.substr(0, maxBytes);
 }
 
-bool FakeFileStore::WriteAtomically(const std::string& path, std::string_view bytes) {
+Result<> FakeFileStore::WriteAtomically(const std::string& path, std::string_view bytes) {
     ++Writes;
     WriteLog.push_back(path);
     if (FailWrites || Unwritable.contains(path)) return Fail();
     Files[path] = std::string(bytes);
-    return true;
+    return {};
 }
 
-bool FakeFileStore::Delete(const std::string& path) {
-    return Files.erase(path) != 0 || Fail();
+Result<> FakeFileStore::Delete(const std::string& path) {
+    if (Files.erase(path) == 0) return Fail();
+    return {};
 }
 
-bool FakeFileStore::Rename(const std::string& from, const std::string& to) {
+Result<> FakeFileStore::Rename(const std::string& from, const std::string& to) {
     const auto found = Files.find(from);
     if (found == Files.end() || Unwritable.contains(to)) return Fail();
     std::string bytes = std::move(found->second);
     Files.erase(found);
     Files[to] = std::move(bytes);
     Unreadable.erase(from);
-    return true;
+    return {};
 }
 
 std::optional<std::string> FakeSession::FindDataFile(std::string_view name) {
@@ -274,11 +278,11 @@ bool FakeClipboard::SetText(std::string_view text) {
     return true;
 }
 
-StartResult FakeProgramStarter::StartProgram(const std::string& path) {
+Result<> FakeProgramStarter::StartProgram(const std::string& path) {
     const auto failure = Failures.find(path);
-    if (failure != Failures.end()) return {false, failure->second};
+    if (failure != Failures.end()) return Failure{failure->second};
     Started.push_back(path);
-    return {true, ""};
+    return {};
 }
 
 namespace {
@@ -328,11 +332,10 @@ void FakeDirectoryLister::AddFolder(const std::string& path, std::vector<std::st
     }
 }
 
-StartResult FakeWebPageOpener::OpenWebPage(const std::string& address,
-                                           const std::string& document) {
-    if (!Failure.empty()) return {false, Failure};
+Result<> FakeWebPageOpener::OpenWebPage(const std::string& address, const std::string& document) {
+    if (!Failure.empty()) return quovel::Failure{Failure};
     Log.push_back({address, document});
-    return {true, ""};
+    return {};
 }
 
 }  // namespace quovel

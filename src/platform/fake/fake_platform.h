@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,13 +146,17 @@ class FakeWindowSystem final : public WindowSystem {
 
 class FakeKeystrokeSender final : public KeystrokeSender {
   public:
-    bool SendKeys(std::string_view keyString, SendMode mode) override;
+    Result<> Send(const std::vector<KeyStroke>& strokes, SendMode mode) override;
     struct Sent {
-        std::string Keys;
+        std::string Keys;  // the strokes written back as a key string
         SendMode Mode;
     };
     std::vector<Sent> Log;
     bool RejectAll = false;
+    // Strokes of this character are refused, as a back end refuses what it has no key for.
+    std::optional<char32_t> Untypable;
+    // Called with "type:<keys>" as each send begins, for tests of the order of calls.
+    std::function<void(const std::string&)> OnSend;
     // Log of the key strings alone.
     std::vector<std::string> Strings() const;
 };
@@ -159,11 +164,10 @@ class FakeKeystrokeSender final : public KeystrokeSender {
 class FakeFileStore final : public FileStore {
   public:
     bool Exists(const std::string& path) override { return Files.count(path) != 0; }
-    std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) override;
-    bool WriteAtomically(const std::string& path, std::string_view bytes) override;
-    bool Delete(const std::string& path) override;
-    bool Rename(const std::string& from, const std::string& to) override;
-    std::string LastFailure() override { return m_lastFailure; }
+    Result<std::string> Read(const std::string& path, std::size_t maxBytes) override;
+    Result<> WriteAtomically(const std::string& path, std::string_view bytes) override;
+    Result<> Delete(const std::string& path) override;
+    Result<> Rename(const std::string& from, const std::string& to) override;
 
     std::map<std::string, std::string> Files;
     bool FailWrites = false;
@@ -176,11 +180,7 @@ class FakeFileStore final : public FileStore {
     std::vector<std::string> WriteLog;
 
   private:
-    bool Fail() {
-        m_lastFailure = FailureText;
-        return false;
-    }
-    std::string m_lastFailure;
+    Failure Fail() const { return Failure{FailureText}; }
 };
 
 class FakeClock final : public Clock {
@@ -219,7 +219,7 @@ class FakeClipboard final : public Clipboard {
 
 class FakeProgramStarter final : public ProgramStarter {
   public:
-    StartResult StartProgram(const std::string& path) override;
+    Result<> StartProgram(const std::string& path) override;
     std::vector<std::string> Started;
     // Paths that fail to start, with the reason given.
     std::map<std::string, std::string> Failures;
@@ -244,7 +244,7 @@ class FakeDirectoryLister final : public DirectoryLister {
 
 class FakeWebPageOpener final : public WebPageOpener {
   public:
-    StartResult OpenWebPage(const std::string& address, const std::string& document) override;
+    Result<> OpenWebPage(const std::string& address, const std::string& document) override;
     struct Opened {
         std::string Address, Document;
     };

@@ -94,37 +94,24 @@ void SyncDirectory(const std::string& directory) {
     if (fd.Valid()) (void)::fsync(fd.Get());
 }
 
+// The platform's description of the error, as the failure's reason.
+Failure Failed(int error = errno) {
+    return Failure{std::strerror(error)};
+}
+
 }  // namespace
-
-bool PosixFileStore::Failed() {
-    return Failed(errno);
-}
-
-bool PosixFileStore::Failed(int error) {
-    m_lastFailure = std::strerror(error);
-    return false;
-}
 
 bool PosixFileStore::Exists(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0;
 }
 
-std::optional<std::string> PosixFileStore::Read(const std::string& path, std::size_t maxBytes) {
+Result<std::string> PosixFileStore::Read(const std::string& path, std::size_t maxBytes) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.Valid()) {
-        Failed();
-        return std::nullopt;
-    }
+    if (!fd.Valid()) return Failed();
     struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0) {
-        Failed();
-        return std::nullopt;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        Failed(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-        return std::nullopt;
-    }
+    if (::fstat(fd.Get(), &status) != 0) return Failed();
+    if (!S_ISREG(status.st_mode)) return Failed(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
 
     std::string contents;
     while (contents.size() < maxBytes) {
@@ -136,17 +123,14 @@ std::optional<std::string> PosixFileStore::Read(const std::string& path, std::si
             contents.resize(before);
             continue;
         }
-        if (got < 0) {
-            Failed();
-            return std::nullopt;
-        }
+        if (got < 0) return Failed();
         contents.resize(before + static_cast<std::size_t>(got));
         if (got == 0) break;
     }
     return contents;
 }
 
-bool PosixFileStore::WriteAtomically(const std::string& path, std::string_view bytes) {
+Result<> PosixFileStore::WriteAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = ThroughLinks(path);
     // Only a regular file is ever replaced: renaming over a device, a pipe or a socket that
     // the path names (or links to) would put a text file in the place of a system object.
@@ -177,20 +161,21 @@ bool PosixFileStore::WriteAtomically(const std::string& path, std::string_view b
     if (written) step(::rename(temporary.data(), target.c_str()) == 0);
     if (written) {
         SyncDirectory(directory);
-        return true;
+        return {};
     }
     ::unlink(temporary.data());
     return Failed(error != 0 ? error : EIO);
 }
 
-bool PosixFileStore::Delete(const std::string& path) {
-    return ::unlink(path.c_str()) == 0 || Failed();
+Result<> PosixFileStore::Delete(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return Failed();
+    return {};
 }
 
-bool PosixFileStore::Rename(const std::string& from, const std::string& to) {
+Result<> PosixFileStore::Rename(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return Failed();
     SyncDirectory(DirectoryOf(to));
-    return true;
+    return {};
 }
 
 void RemoveStaleTemporaries(const std::string& directory) {

@@ -4,7 +4,6 @@
 // full disk never leaves a truncated file behind.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,20 +15,12 @@ class PosixFileStore final : public FileStore {
   public:
     bool Exists(const std::string& path) override;
     // Regular files only: a pipe or a device at the path reads as unreadable, never waits.
-    std::optional<std::string> Read(const std::string& path, std::size_t maxBytes) override;
+    Result<std::string> Read(const std::string& path, std::size_t maxBytes) override;
     // Writes through a symbolic link to the file it names, and fails when what is there is
     // not a regular file. Keeps an existing file's mode, with read and write for its owner.
-    bool WriteAtomically(const std::string& path, std::string_view bytes) override;
-    bool Delete(const std::string& path) override;
-    bool Rename(const std::string& from, const std::string& to) override;
-    std::string LastFailure() override { return m_lastFailure; }
-
-  private:
-    // Keeps the description of errno for LastFailure; returns false for the caller's return.
-    bool Failed();
-    bool Failed(int error);
-
-    std::string m_lastFailure;
+    Result<> WriteAtomically(const std::string& path, std::string_view bytes) override;
+    Result<> Delete(const std::string& path) override;
+    Result<> Rename(const std::string& from, const std::string& to) override;
 };
 
 // Removes the temporary files that writes into the directory left behind when the program

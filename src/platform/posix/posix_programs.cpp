@@ -112,33 +112,33 @@ std::string HandlerFailure(int status) {
 
 }  // namespace
 
-StartResult PosixProgramStarter::StartProgram(const std::string& path) {
-    if (path.empty()) return {false, Reason(ENOENT)};
+Result<> PosixProgramStarter::StartProgram(const std::string& path) {
+    if (path.empty()) return Failure{Reason(ENOENT)};
     pid_t pid = 0;
     SpawnSetup setup;
     // The program's own path is its only word: argv[0], and no argument.
     const int error = setup.Spawn(pid, path, {path}, false);
-    if (error != 0) return {false, Reason(error)};
+    if (error != 0) return Failure{Reason(error)};
     (void)Reap(pid);
-    return {true, ""};
+    return {};
 }
 
-StartResult XdgWebPageOpener::OpenWebPage(const std::string& address, const std::string&) {
+Result<> XdgWebPageOpener::OpenWebPage(const std::string& address, const std::string&) {
     pid_t pid = 0;
     SpawnSetup setup;
     const int error = setup.Spawn(pid, m_handler, {m_handler, address}, true);
     if (error == ENOENT)
-        return {false,
-                "no program that opens web pages was found (" + m_handler + " is not installed)"};
-    if (error != 0) return {false, Reason(error)};
+        return Failure{"no program that opens web pages was found (" + m_handler +
+                       " is not installed)"};
+    if (error != 0) return Failure{Reason(error)};
     const std::shared_ptr<ChildEnd> end = Reap(pid);
     std::unique_lock<std::mutex> hold(end->Lock);
     if (!end->Ended.wait_for(hold, kHandlerVerdictWait, [&] { return end->Status.has_value(); }))
-        return {true, ""};
+        return {};
     const int status = *end->Status;
-    if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return {true, ""};
-    return {false,
-            status < 0 ? "the program that opens web pages was lost" : HandlerFailure(status)};
+    if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    return Failure{status < 0 ? "the program that opens web pages was lost"
+                              : HandlerFailure(status)};
 }
 
 }  // namespace quovel

@@ -11,7 +11,7 @@ namespace quovel {
 
 class PosixProgramStarter final : public ProgramStarter {
   public:
-    StartResult StartProgram(const std::string& path) override;
+    Result<> StartProgram(const std::string& path) override;
 };
 
 // Hands the address to the desktop's handler for web addresses (xdg-open, found on PATH),
@@ -22,7 +22,7 @@ class XdgWebPageOpener final : public WebPageOpener {
     XdgWebPageOpener() = default;
     // handler: the program to hand the address to, by name on PATH or by path.
     explicit XdgWebPageOpener(std::string handler) : m_handler(std::move(handler)) {}
-    StartResult OpenWebPage(const std::string& address, const std::string& document) override;
+    Result<> OpenWebPage(const std::string& address, const std::string& document) override;
 
   private:
     std::string m_handler = "xdg-open";

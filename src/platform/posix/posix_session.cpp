@@ -165,6 +165,12 @@ std::string PosixSession::DataDirectory() {
             ProgramDirectoryPath("XDG_DATA_HOME", "/.local/share")) {
         // A directory that cannot be made is still the place to look: its files read as absent.
         (void)MakeDirectories(*directory);
+        // What a killed save of the custom keyboard left, once this copy holds the lock:
+        // no other copy can be writing there then.
+        if (m_locked && !m_dataCleaned) {
+            m_dataCleaned = true;
+            RemoveStaleTemporaries(*directory);
+        }
         return *directory + "/";
     }
     if (const std::optional<std::string> own = PrivateDirectory(m_privateRoot)) return *own + "/";

@@ -27,7 +27,8 @@ class PosixSession final : public Session {
     // $XDG_CONFIG_HOME/quovel/, else ~/.config/quovel/; created when missing. Once this
     // copy holds the lock there, temporary files that a killed copy left are removed.
     std::optional<std::string> SettingsDirectory() override;
-    // $XDG_DATA_HOME/quovel/, else ~/.local/share/quovel/; created when missing.
+    // $XDG_DATA_HOME/quovel/, else ~/.local/share/quovel/; created when missing. Once this
+    // copy holds the lock, temporary files that a killed copy left there are removed.
     std::string DataDirectory() override;
     // Searched as DataDirectories says, from the user's data directory to the build tree.
     std::optional<std::string> FindDataFile(std::string_view name) override;
@@ -38,6 +39,7 @@ class PosixSession final : public Session {
     int m_sessionLock = -1;
     int m_settingsLock = -1;
     std::string m_lockedSettings;  // the settings directory whose lock this copy holds
+    bool m_dataCleaned = false;
 };
 
 }  // namespace quovel

@@ -14,6 +14,7 @@
 #include "platform/qt/conversions.h"
 #include "platform/qt/progress_fill.h"
 #include "platform/qt/twips.h"
+#include "platform/text.h"
 
 namespace quovel::qt {
 
@@ -271,7 +272,7 @@ void ButtonGrid::Take(Cell& cell, std::uint32_t changes) {
     bool nameChanged = false;
     bool textChanged = false;
     if (changes & (changed::Caption | changed::Accessible)) {
-        const QString text = FromUtf8(p.Caption);
+        const QString text = FromUtf8(VisibleText(p.Caption));
         textChanged = text != cell.Text;
         nameChanged = textChanged || (changes & changed::Accessible);
         cell.Text = text;

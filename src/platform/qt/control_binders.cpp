@@ -28,6 +28,7 @@
 #include "platform/qt/conversions.h"
 #include "platform/qt/progress_fill.h"
 #include "platform/qt/twips.h"
+#include "platform/text.h"
 
 namespace quovel::qt {
 namespace {
@@ -600,7 +601,7 @@ class ListBinder final : public ControlBinder {
             list->clear();
             const QIcon folder = QIcon::fromTheme("folder");
             for (const std::string& entry : m_control->List()) {
-                auto* item = new QListWidgetItem(FromUtf8(entry), list);
+                auto* item = new QListWidgetItem(FromUtf8(VisibleText(entry)), list);
                 if (m_control->Kind() == ControlKind::DirListBox) item->setIcon(folder);
             }
         }

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
@@ -43,8 +44,13 @@ WindowState StateOf(Qt::WindowStates states) {
 }
 
 Qt::WindowFlags FlagsOf(const FormModel& form) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (form.ControlBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // Every window may be closed: its close event is the form's own (a dialog's Cancel).
+    // Naming the close button tells the window manager, through the Motif hints, that the
+    // functions not named (minimising and maximising a dialog) are not offered; naming no
+    // button at all would leave it every function.
+    Qt::WindowFlags flags =
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (form.ControlBox) flags |= Qt::WindowSystemMenuHint;
     if (form.ControlBox && form.MinButton) flags |= Qt::WindowMinimizeButtonHint;
     if (form.ControlBox && form.MaxButton && form.Border == BorderStyle::Sizable)
         flags |= Qt::WindowMaximizeButtonHint;
@@ -250,7 +256,13 @@ void FormWindow::ApplyGeometry(float left, float top, float width, float height)
     const double twipsPerPixel = m_toolkit.TwipsPerPixel();
     const PixelRect outer = ToPixelRect(left, top, width, height, twipsPerPixel);
     m_marginsUsed = FrameMargins();
-    const QRect client = QRect(outer.X, outer.Y, outer.Width, outer.Height) - m_marginsUsed;
+    QRect client = QRect(outer.X, outer.Y, outer.Width, outer.Height) - m_marginsUsed;
+    if (m_form.InnerWidth > 0 && m_form.InnerHeight > 0 && !m_userSized) {
+        // Sized from what it holds: the frame goes around the inner area, however thick.
+        const int innerWidth = ToPixels(m_form.InnerWidth, twipsPerPixel);
+        client.setSize(QSize(
+            innerWidth, ToPixels(m_form.InnerHeight, twipsPerPixel) + InnerTopHeight(innerWidth)));
+    }
     {
         const bool wasApplying = m_applying;
         m_applying = true;
@@ -367,6 +379,11 @@ void FormWindow::moveEvent(QMoveEvent* event) {
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
+    // The user's own size, from here on, for a dialog that may be resized.
+    if (event->spontaneous() && !m_applying && m_hasRequest && isVisible() &&
+        m_form.Border == BorderStyle::Sizable && event->oldSize().isValid() &&
+        event->size() != event->oldSize())
+        m_userSized = true;
     LayOutChildren();
     QWidget::resizeEvent(event);
     GeometryEvent();

@@ -106,6 +106,7 @@ class FormWindow final : public QWidget, public Renderer {
     bool m_reportPending = false;
     bool m_frameKnown = false;
     bool m_hasRequest = false;
+    bool m_userSized = false;
     bool m_paintingHeld = false;
     float m_requested[4] = {0, 0, 0, 0};
     QMargins m_marginsUsed;

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/qt/event_loop.h"
 #include "platform/qt/front_end.h"
 
 namespace quovel::qt {
 
 std::unique_ptr<TimerBinding> TimerBinding::For(FrontEnd& toolkit, TimerModel& model) {
-    WindowEvents* events = toolkit.Events();
-    if (model.FollowsWindowChanges && events && events->Descriptor() >= 0)
-        return std::make_unique<WindowChangeTimer>(toolkit, model, *events);
+    if (WindowEvents* events = toolkit.Events(); model.FollowsWindowChanges && events) {
+        auto timer = std::make_unique<WindowChangeTimer>(toolkit, model, *events);
+        if (timer->HearsNews()) return timer;
+    }
     // Without window-system news such a timer polls, and holds while a box is open.
     return std::make_unique<IntervalTimer>(toolkit, model,
                                            model.FollowsWindowChanges || model.HoldsWhileBoxOpen);
@@ -50,17 +52,18 @@ WindowChangeTimer::WindowChangeTimer(FrontEnd& toolkit, TimerModel& model, Windo
     m_delay.setTimerType(Qt::PreciseTimer);
     toolkit.WatchPaintingTimer(m_delay);
     QObject::connect(&m_delay, &QTimer::timeout, [this] { Tick(); });
-    m_notifier = std::make_unique<QSocketNotifier>(m_events.Descriptor(), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
-        // Always read what arrived, or the descriptor stays readable.
+    m_hearsNews = m_events.Notify(QtEventLoop(), [this] {
+        // Always read what arrived: a back end may be told again until it has.
         if (m_events.TakeChanges()) Changed();
     });
+    if (!m_hearsNews) return;
     model.SetObserver(this);
     ModelChanged();
 }
 
 WindowChangeTimer::~WindowChangeTimer() {
-    if (m_model) m_model->SetObserver(nullptr);
+    if (m_hearsNews) (void)m_events.Notify(QtEventLoop(), {});
+    if (m_model && m_model->Observer() == this) m_model->SetObserver(nullptr);
 }
 
 void WindowChangeTimer::ModelChanged() {
@@ -114,7 +117,8 @@ void WindowChangeTimer::Tick() {
 
 void WindowChangeTimer::Stop() {
     m_delay.stop();
-    if (m_notifier) m_notifier->setEnabled(false);
+    if (m_hearsNews) (void)m_events.Notify(QtEventLoop(), {});
+    m_hearsNews = false;
 }
 
 }  // namespace quovel::qt

@@ -5,7 +5,6 @@
 // interval anew.
 
 #include <QElapsedTimer>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
 
@@ -56,6 +55,8 @@ class WindowChangeTimer final : public TimerBinding {
     void ModelGone() override { m_model = nullptr; }
     void Stop() override;
     void WindowChanged(WindowHandle ownWindow) override;
+    // False when the window system tells no news: then an interval timer must do.
+    bool HearsNews() const { return m_hearsNews; }
 
   private:
     bool Active() const { return m_model && m_model->Running(); }
@@ -67,7 +68,7 @@ class WindowChangeTimer final : public TimerBinding {
     WindowEvents& m_events;
     QTimer m_delay;
     QElapsedTimer m_lastTick;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_hearsNews = false;
     bool m_inTick = false;
     WindowHandle m_watched = 0;
 };

@@ -60,6 +60,9 @@ class X11Connection {
     // The events of the window that this listener needs, 0 for none any more. The server
     // is asked for what all listeners need together.
     void Select(unsigned long window, const X11Listener& listener, long mask);
+    // The window was found gone: nothing is selected on it any more, as the server has it,
+    // so that a new window under its id is selected afresh.
+    void Forget(unsigned long window) { m_selected.erase(window); }
 
     // Reads what the server has sent, without blocking, and routes it.
     void Pump();

@@ -57,22 +57,47 @@ std::optional<unsigned long> X11Ewmh::ActiveWindow() {
 
 unsigned long X11Ewmh::LiveActiveWindow() {
     const unsigned long active = ActiveWindow().value_or(0);
-    if (active != m_active) {
+    if (active != m_active || m_activeCheckedAt != m_activeChanges || m_activeReborn) {
         const unsigned long previous = m_active;
         m_active = active;
-        if (previous != 0)
+        if (previous != 0 && previous != active)
             m_connection.Select(previous, *this,
                                 m_wmKnown && previous == m_wmCheck ? StructureNotifyMask : 0);
         m_activeAlive = false;
+        m_activeCheckedAt = m_activeChanges;
+        m_activeReborn = false;
         if (active != 0) {
+            // Selected before asking, so that a destruction in between is heard.
             XErrorTrap trap(m_connection);
             m_connection.Select(active, *this, StructureNotifyMask);
             XWindowAttributes attributes;
             m_activeAlive = XGetWindowAttributes(m_connection.Dpy(), active, &attributes) != 0;
             if (trap.Failed()) m_activeAlive = false;
+            if (!m_activeAlive) m_connection.Forget(active);
         }
     }
+    WatchCreations(m_active != 0 && !m_activeAlive);
     return m_activeAlive ? m_active : 0;
+}
+
+void X11Ewmh::WatchCreations(bool watch) {
+    if (watch == m_watchingCreations) return;
+    m_watchingCreations = watch;
+    m_connection.Select(m_connection.Root(), *this,
+                        watch ? PropertyChangeMask | SubstructureNotifyMask : PropertyChangeMask);
+    if (!watch) return;
+    // A window created under the id before the server had the selection is asked about
+    // once more; the round trip also puts the selection in force.
+    XErrorTrap trap(m_connection);
+    m_connection.Select(m_active, *this, StructureNotifyMask);
+    XWindowAttributes attributes;
+    const bool alive = XGetWindowAttributes(m_connection.Dpy(), m_active, &attributes) != 0;
+    if (alive && !trap.Failed()) {
+        m_activeAlive = true;
+        WatchCreations(false);
+    } else {
+        m_connection.Forget(m_active);
+    }
 }
 
 std::vector<unsigned long> X11Ewmh::ClientsTopFirst() {
@@ -135,6 +160,12 @@ void X11Ewmh::OnEvent(const XEvent& event) {
         }
         if (m_active != 0 && gone == m_active) {
             m_activeAlive = false;
+            ++m_foregroundChanges;
+        }
+    } else if (event.type == CreateNotify) {
+        // A new window under the id the property still names: it is asked about afresh.
+        if (m_active != 0 && !m_activeAlive && event.xcreatewindow.window == m_active) {
+            m_activeReborn = true;
             ++m_foregroundChanges;
         }
     }

@@ -52,9 +52,19 @@ class X11Ewmh final : public X11Listener {
     // _NET_ACTIVE_WINDOW as read while m_activeChanges had this value.
     std::optional<unsigned long> m_activeValue;
     std::uint64_t m_activeValueAt = 0;
-    // The active window whose destruction is watched, and whether it still exists.
+    // The active window whose destruction is watched, and whether it still exists. X ids
+    // are used again: a window destroyed and one created later may share an id, so whether
+    // it exists is asked again at every change of _NET_ACTIVE_WINDOW (m_activeCheckedAt
+    // behind m_activeChanges) and when a window of that id is created (m_activeReborn),
+    // never kept by id.
     unsigned long m_active = 0;
     bool m_activeAlive = false;
+    std::uint64_t m_activeCheckedAt = 0;
+    bool m_activeReborn = false;
+    // Root's creations are heard while the active window named is gone.
+    bool m_watchingCreations = false;
+
+    void WatchCreations(bool watch);
 };
 
 }  // namespace quovel

@@ -2,20 +2,32 @@
 
 #include <algorithm>
 
+#include "platform/x11/x11_ewmh.h"
+#include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_properties.h"
 
 namespace quovel {
 
 namespace {
 
-// A borrowed keycode keeps its keysym this long before it may carry another one: the
-// target looks the keymap up only when it processes the key event, and in a string with
-// more distinct characters off the map than there are spare keycodes it is behind by a
-// whole round of them, each costing it a keymap reread. 50 ms lost characters in xterm on
-// a busy machine. Only such long strings ever wait: one pause per round of keycodes.
-constexpr auto kReuseGap = std::chrono::milliseconds(200);
+// A borrowed keycode keeps its keysym this long before it may carry another one, for a
+// target that cannot be asked whether it has caught up: it looks the keymap up only when
+// it processes the key event, and in a string with more distinct characters off the map
+// than there are spare keycodes it is behind by a whole round of them, each costing it a
+// keymap reread. 50 ms lost characters in xterm on a busy machine, and 200 ms did with a
+// busy loop on every processor. Only such long strings ever wait: one pause per round of
+// keycodes.
+constexpr auto kReuseGap = std::chrono::milliseconds(1000);
+// Before the keycodes are given back at the end, the last keys' targets had all the
+// typing's time to read them; this is for the very last ones.
+constexpr auto kRestoreGap = std::chrono::milliseconds(200);
 // Keycode 8 is the lowest a server may report; some clients ignore it.
 constexpr int kLowestSpareKeycode = 9;
+// How long the focused client's answer to a ping is awaited before the time alone decides.
+constexpr auto kPingDeadline = std::chrono::seconds(5);
+// How long a borrowed keycode's announcement is waited for; the server sends it at once,
+// so this is only reached on a connection that is failing.
+constexpr auto kAnnouncementDeadline = std::chrono::seconds(2);
 
 struct KeyboardDeleter {
     void operator()(XkbDescPtr xkb) const noexcept { XkbFreeKeyboard(xkb, 0, True); }
@@ -28,6 +40,12 @@ X11Keymap::X11Keymap(X11Connection& connection, TimeSource now)
     int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
     if (!XkbQueryExtension(connection.Dpy(), &opcode, &m_xkbEventBase, &error, &major, &minor))
         m_xkbEventBase = -1;
+    else
+        XkbSelectEvents(connection.Dpy(), XkbUseCoreKbd,
+                        XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
+                        XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
+    m_lentAtom = XInternAtom(connection.Dpy(), "_QUOVEL_LENT_KEYCODES", False);
+    m_pingAtom = XInternAtom(connection.Dpy(), "_NET_WM_PING", False);
     m_connection.Listen(*this);
 }
 
@@ -37,15 +55,37 @@ X11Keymap::~X11Keymap() {
 }
 
 void X11Keymap::OnEvent(const XEvent& event) {
-    if (event.type == MappingNotify) {
+    if (event.type == ClientMessage) {
+        // A ping's answer comes back to the root window with the window and our serial.
+        const XClientMessageEvent& message = event.xclient;
+        if (m_pongWindow != 0 && message.message_type == m_connection.Atoms().WmProtocols &&
+            message.format == 32 && static_cast<unsigned long>(message.data.l[0]) == m_pingAtom &&
+            message.data.l[1] == m_pingSerial &&
+            static_cast<unsigned long>(message.data.l[2]) == m_pongWindow)
+            m_ponged = true;
+    } else if (event.type == MappingNotify) {
         const XMappingEvent& mapping = event.xmapping;
         // The change of one borrowed keycode is our own doing, not a new map.
         const bool ours = mapping.request == MappingKeyboard && mapping.count == 1 &&
                           Borrowed(mapping.first_keycode);
-        if (!ours) ++m_keymapChanges;
+        if (ours)
+            ++m_ownAnnouncements;
+        else
+            ++m_keymapChanges;
     } else if (m_xkbEventBase >= 0 && event.type == m_xkbEventBase) {
+        // A connection that uses XKB hears of map changes this way, the core
+        // announcement aside.
         const auto& xkb = reinterpret_cast<const XkbAnyEvent&>(event);
-        if (xkb.xkb_type == XkbMapNotify || xkb.xkb_type == XkbNewKeyboardNotify) ++m_keymapChanges;
+        if (xkb.xkb_type == XkbMapNotify) {
+            const auto& map = reinterpret_cast<const XkbMapNotifyEvent&>(event);
+            const bool ours = map.num_key_syms == 1 && Borrowed(map.first_key_sym);
+            if (ours)
+                ++m_ownAnnouncements;
+            else
+                ++m_keymapChanges;
+        } else if (xkb.xkb_type == XkbNewKeyboardNotify) {
+            ++m_keymapChanges;
+        }
     }
 }
 
@@ -60,6 +100,74 @@ void X11Keymap::SetBorrowed(unsigned keycode, bool borrowed) {
 
 bool X11Keymap::Borrowed(int keycode) const {
     return keycode >= 0 && keycode < 256 && ((m_borrowed[keycode / 64] >> (keycode % 64)) & 1u);
+}
+
+std::vector<int> X11Keymap::LentBefore() {
+    if (m_lentRead) return {};
+    m_lentRead = true;
+    XErrorTrap trap(m_connection);
+    const auto lent =
+        ReadProperty(m_connection.Dpy(), m_connection.Root(), m_lentAtom, XA_CARDINAL, 256);
+    if (!lent || lent->Format != 8) return {};
+    std::vector<int> codes;
+    for (unsigned long i = 0; i < lent->Items; ++i) codes.push_back(lent->Data.get()[i]);
+    return codes;
+}
+
+void X11Keymap::PublishLent() {
+    std::vector<unsigned char> codes;
+    for (const Slot& s : m_slots)
+        if (s.Held != NoSymbol) codes.push_back(s.Code);
+    Display* display = m_connection.Dpy();
+    XErrorTrap trap(m_connection);
+    if (codes.empty())
+        XDeleteProperty(display, m_connection.Root(), m_lentAtom);
+    else
+        XChangeProperty(display, m_connection.Root(), m_lentAtom, XA_CARDINAL, 8, PropModeReplace,
+                        codes.data(), static_cast<int>(codes.size()));
+}
+
+bool X11Keymap::TargetCaughtUp() {
+    const unsigned long target = m_connection.Ewmh().ActiveWindow().value_or(0);
+    if (target == 0) return false;
+    Display* display = m_connection.Dpy();
+    {
+        XErrorTrap trap(m_connection);
+        // This program's own windows (the composer, a dialog) answer only once the typing
+        // is over and their event loop runs again.
+        if (OwnProcess(m_connection, target)) return false;
+        const auto protocols =
+            ReadIdList(display, target, m_connection.Atoms().WmProtocols, XA_ATOM, 64);
+        if (trap.Failed() ||
+            std::find(protocols.begin(), protocols.end(), m_pingAtom) == protocols.end())
+            return false;
+    }
+    // The answer is sent to the root window for its substructure's listeners.
+    m_connection.Select(m_connection.Root(), *this, SubstructureNotifyMask);
+    XEvent ping = {};
+    ping.xclient.type = ClientMessage;
+    ping.xclient.window = target;
+    ping.xclient.message_type = m_connection.Atoms().WmProtocols;
+    ping.xclient.format = 32;
+    ping.xclient.data.l[0] = static_cast<long>(m_pingAtom);
+    ping.xclient.data.l[1] = ++m_pingSerial;
+    ping.xclient.data.l[2] = static_cast<long>(target);
+    m_pongWindow = target;
+    m_ponged = false;
+    {
+        XErrorTrap trap(m_connection);
+        XSendEvent(display, target, False, NoEventMask, &ping);
+        XFlush(display);
+    }
+    const bool answered = m_connection.WaitFor([&] { return m_ponged; },
+                                               std::chrono::steady_clock::now() + kPingDeadline);
+    m_pongWindow = 0;
+    return answered;
+}
+
+void X11Keymap::WaitForAnnouncement(std::uint64_t before) {
+    m_connection.WaitFor([&] { return m_ownAnnouncements != before; },
+                         std::chrono::steady_clock::now() + kAnnouncementDeadline);
 }
 
 void X11Keymap::WaitUntil(TimePoint ready) {
@@ -79,6 +187,25 @@ bool X11Keymap::Refresh(int group, unsigned lockedMods) {
     m_group = group;
     m_mods = lockedMods;
     m_places.clear();
+
+    // Keycodes an earlier copy lent and never gave back are ours again, with whatever
+    // keysym they still hold.
+    for (const int code : LentBefore()) {
+        if (code < xkb->min_key_code || code > xkb->max_key_code || code < kLowestSpareKeycode)
+            continue;
+        const int count = XkbKeyNumSyms(xkb.get(), code);
+        const KeySym* syms = count > 0 ? XkbKeySymsPtr(xkb.get(), code) : nullptr;
+        KeySym held = NoSymbol;
+        bool single = true;
+        for (int i = 0; i < count; ++i) {
+            if (syms[i] == NoSymbol) continue;
+            if (held != NoSymbol && syms[i] != held) single = false;
+            held = syms[i];
+        }
+        const bool known = std::any_of(m_slots.begin(), m_slots.end(),
+                                       [&](const Slot& s) { return s.Code == code; });
+        if (single && !known) m_slots.push_back({static_cast<KeyCode>(code), held, {}});
+    }
 
     auto isSlot = [&](int code) {
         return std::any_of(m_slots.begin(), m_slots.end(),
@@ -138,15 +265,27 @@ KeyCode X11Keymap::Borrow(KeySym keysym) {
     if (slot->Held != NoSymbol) {
         XSync(display, False);
         Sent();
-        WaitUntil(slot->Used + kReuseGap);
+        // The target looks a key's keysym up when it handles the key, which a busy machine
+        // puts off for long: a target that answers pings is asked, one that does not is
+        // given the time.
+        if (!TargetCaughtUp()) WaitUntil(slot->Used + kReuseGap);
     }
     KeySym levels[2] = {keysym, keysym};
-    XErrorTrap trap(m_connection);
-    XChangeKeyboardMapping(display, slot->Code, 2, levels, 1);
-    XSync(display, False);
-    if (trap.Failed()) return 0;
+    const std::uint64_t announcedBefore = m_ownAnnouncements;
+    {
+        XErrorTrap trap(m_connection);
+        XChangeKeyboardMapping(display, slot->Code, 2, levels, 1);
+        XSync(display, False);
+        if (trap.Failed()) return 0;
+    }
+    const bool wasEmpty = slot->Held == NoSymbol;
     slot->Held = keysym;
-    return slot->Code;
+    const KeyCode code = slot->Code;
+    if (wasEmpty) PublishLent();
+    // The key is pressed only after the change is announced: the announcement is what
+    // makes a client drop the map it holds before it reads this key's event.
+    WaitForAnnouncement(announcedBefore);
+    return code;
 }
 
 void X11Keymap::Tapped(KeyCode code) {
@@ -181,7 +320,7 @@ void X11Keymap::RestoreAll() {
     if (given.empty()) return;
     Display* display = m_connection.Dpy();
     XSync(display, False);
-    WaitUntil(LastUse() + kReuseGap);
+    WaitUntil(LastUse() + kRestoreGap);
 
     // One request per run of neighbouring keycodes: each request is a keymap change that
     // every client and the window manager handle in turn.
@@ -193,6 +332,7 @@ void X11Keymap::RestoreAll() {
         XChangeKeyboardMapping(display, given[first], 1, none.data(),
                                static_cast<int>(end - first));
     }
+    PublishLent();
     XSync(display, False);
 }
 

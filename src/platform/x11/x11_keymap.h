@@ -6,6 +6,11 @@
 // ends. Every keymap change makes each X client, this program's own toolkit included,
 // reread the map: giving idle keycodes back in the middle of a session came as a burst of
 // changes just when the user clicked again, and lost that click.
+//
+// The keycodes lent are listed on the root window (_QUOVEL_LENT_KEYCODES) while they hold a
+// keysym. A copy that ended without giving them back (killed, crashed) left them mapped, and
+// they looked like keys of the keyboard: after one such end no spare keycode was left and
+// every character off the map failed. The next copy takes the listed ones back as its own.
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -63,6 +68,17 @@ class X11Keymap final : private X11Listener {
     };
 
     void OnEvent(const XEvent& event) override;
+    // The keycodes an earlier copy listed as lent, read once.
+    std::vector<int> LentBefore();
+    void PublishLent();
+    // Waits until the focused client has handled every event sent to it so far, where it
+    // answers the window manager's ping: it has then looked up every key it was sent, and
+    // a keycode it read may carry another keysym. False where it cannot be asked (it lists
+    // no ping, or it is this program's own window) or did not answer in time.
+    bool TargetCaughtUp();
+    // Waits until the server has announced a borrowed keycode's new mapping to us (and so
+    // to every client, ahead of any key event that follows), counted from `before`.
+    void WaitForAnnouncement(std::uint64_t before);
     void SetBorrowed(unsigned keycode, bool borrowed);
     bool Borrowed(int keycode) const;
     // Lets the time until `ready` pass: targets announce nothing when they have read a key,
@@ -73,6 +89,13 @@ class X11Keymap final : private X11Listener {
     TimeSource m_now;
     int m_xkbEventBase = -1;
     std::uint64_t m_keymapChanges = 0;
+    std::uint64_t m_ownAnnouncements = 0;  // MappingNotify of a borrowed keycode
+    unsigned long m_lentAtom = 0;
+    unsigned long m_pingAtom = 0;
+    unsigned long m_pongWindow = 0;  // the window whose answer is awaited
+    long m_pingSerial = 0;
+    bool m_ponged = false;
+    bool m_lentRead = false;
     std::uint64_t m_borrowed[4] = {0, 0, 0, 0};  // keycodes whose own changes are no news
     std::unordered_map<KeySym, KeyPlace> m_places;
     std::vector<Slot> m_slots;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "platform/keystring.h"
@@ -127,31 +128,38 @@ X11KeystrokeSender::X11KeystrokeSender(X11Connection& connection, TimeSource now
 
 X11KeystrokeSender::~X11KeystrokeSender() = default;
 
-bool X11KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
-    const ParsedKeyString parsed = ParseKeyString(keyString);
-    if (!parsed.Ok || !m_haveXTest) return false;
+Result<> X11KeystrokeSender::Send(const std::vector<KeyStroke>& strokes, SendMode mode) {
+    // A failure of no one stroke has the position past the last, and reads on its own.
+    const std::size_t none = strokes.size();
+    if (!m_haveXTest)
+        return Failure{"anything: the X server offers no way to type (no XTEST extension)", none};
     Display* display = m_connection.Dpy();
     m_connection.Pump();
 
     XkbStateRec state{};
-    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return false;
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success)
+        return Failure{"this text: the keyboard state cannot be read from the X server", none};
     const bool capsLocked = (state.locked_mods & LockMask) != 0;
     const unsigned otherLocked = state.locked_mods & ~static_cast<unsigned>(LockMask);
-    if (!m_keymap->Refresh(state.group, otherLocked)) return false;
+    if (!m_keymap->Refresh(state.group, otherLocked))
+        return Failure{"this text: the keyboard map cannot be read from the X server", none};
 
     // The whole string is resolved before anything is typed: a string that cannot be typed
     // types nothing.
     std::vector<PlannedStroke> plan;
-    plan.reserve(parsed.Strokes.size());
-    for (const KeyStroke& stroke : parsed.Strokes) {
+    plan.reserve(strokes.size());
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        const KeyStroke& stroke = strokes[i];
         PlannedStroke p;
         p.Held = stroke.Held;
         p.Sym = std::holds_alternative<char32_t>(stroke.Key)
                     ? CharacterKeySym(std::get<char32_t>(stroke.Key))
                     : NamedKeySym(std::get<NamedKey>(stroke.Key));
-        if (p.Sym == NoSymbol) return false;
+        if (p.Sym == NoSymbol) return Failure{"no key of the X keyboard types it", i};
         p.Place = m_keymap->Find(p.Sym);
-        if (!p.Place && !m_keymap->HasSpareKeycodes()) return false;
+        if (!p.Place && !m_keymap->HasSpareKeycodes())
+            return Failure{"it is not on the keyboard map, and no free key code is left to lend it",
+                           i};
         plan.push_back(p);
     }
     auto modifier = [&](KeySym first, KeySym second) -> KeyCode {
@@ -161,27 +169,30 @@ bool X11KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
     };
     const ModifierKeys mods{modifier(XK_Shift_L, XK_Shift_R), modifier(XK_Control_L, XK_Control_R),
                             modifier(XK_Alt_L, XK_Alt_R)};
-    for (const PlannedStroke& p : plan) {
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const PlannedStroke& p = plan[i];
         const bool shift = p.Held.Shift || (p.Place && p.Place->Shift);
-        if ((shift && !mods.Shift) || (p.Held.Ctrl && !mods.Control) || (p.Held.Alt && !mods.Alt))
-            return false;
+        if (shift && !mods.Shift) return Failure{"the keyboard map has no Shift key", i};
+        if (p.Held.Ctrl && !mods.Control) return Failure{"the keyboard map has no Ctrl key", i};
+        if (p.Held.Alt && !mods.Alt) return Failure{"the keyboard map has no Alt key", i};
     }
 
     // A string that presses Caps Lock itself means to change it; otherwise Caps Lock is
     // released while typing and locked again afterwards.
     const bool togglesCapsLock = std::any_of(
         plan.begin(), plan.end(), [](const PlannedStroke& p) { return p.Sym == XK_Caps_Lock; });
-    bool ok = true;
+    std::optional<Failure> failure;
     XErrorTrap trap(m_connection);
     {
         CapsLockReleased capsReleased(display, capsLocked && !togglesCapsLock);
         auto key = [&](KeyCode code, bool down) {
             XTestFakeKeyEvent(display, code, down, CurrentTime);
         };
-        for (const PlannedStroke& p : plan) {
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            const PlannedStroke& p = plan[i];
             const KeyCode code = p.Place ? p.Place->Code : m_keymap->Borrow(p.Sym);
             if (code == 0) {
-                ok = false;
+                failure = Failure{"the X server refused to lend it a key code", i};
                 break;
             }
             std::array<KeyCode, 3> held{};
@@ -199,12 +210,14 @@ bool X11KeystrokeSender::SendKeys(std::string_view keyString, SendMode mode) {
     // Waiting means the server has handled every key (Failed() synchronises); otherwise
     // the keys are only sent on their way.
     if (mode == SendMode::WaitUntilProcessed) {
-        if (trap.Failed()) ok = false;
+        if (trap.Failed() && !failure)
+            failure = Failure{"all of this text: the X server refused one of its keys", none};
     } else {
         XFlush(display);
     }
     m_keymap->Sent();
-    return ok;
+    if (failure) return *failure;
+    return {};
 }
 
 }  // namespace quovel

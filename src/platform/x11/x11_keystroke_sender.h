@@ -1,5 +1,5 @@
 #pragma once
-// Types key strings into the window that has the focus, through XTest. Characters on the
+// Types strokes into the window that has the focus, through XTest. Characters on the
 // current keymap are tapped (with Shift for the second level); any other character or key
 // borrows a spare keycode, which stays mapped until the target has surely read it. Caps
 // Lock is released around a string so that it cannot invert what is typed.
@@ -26,7 +26,7 @@ class X11KeystrokeSender final : public KeystrokeSender {
     X11KeystrokeSender(const X11KeystrokeSender&) = delete;
     X11KeystrokeSender& operator=(const X11KeystrokeSender&) = delete;
 
-    [[nodiscard]] bool SendKeys(std::string_view keyString, SendMode mode) override;
+    [[nodiscard]] Result<> Send(const std::vector<KeyStroke>& strokes, SendMode mode) override;
 
   private:
     X11Connection& m_connection;

@@ -24,10 +24,18 @@ X11WindowEvents::X11WindowEvents(X11Connection& connection)
 }
 
 X11WindowEvents::~X11WindowEvents() {
+    m_watch.reset();
     WatchWindow(0);
     m_connection.Unlisten(*this);
     if (m_pollFd >= 0) close(m_pollFd);
     if (m_wakeFd >= 0) close(m_wakeFd);
+}
+
+bool X11WindowEvents::Notify(EventLoop& loop, std::function<void()> news) {
+    m_watch.reset();
+    if (m_pollFd < 0) return false;
+    if (news) m_watch = loop.WhenReadable(m_pollFd, std::move(news));
+    return true;
 }
 
 bool X11WindowEvents::TakeChanges() {
