@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/program.h"
@@ -154,10 +155,20 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<quovel::WindowSystemBackEnd> windowSystem = ComposeWindowSystem();
     if (!windowSystem) return 1;
     // The keyboard's own windows live on the same window system as the others: a Wayland
-    // compositor, for one, would hide the other programs' windows from them.
+    // compositor, for one, would hide the other programs' windows from them. Told by
+    // argument, not by the environment, which the programs the keyboard starts inherit as
+    // the keyboard got it.
+    const std::string platform = windowSystem->ToolkitPlatform();
+    std::vector<char> platformName(platform.begin(), platform.end());
+    platformName.push_back('\0');
+    char platformOption[] = "-platform";
+    std::vector<char*> qtArguments(argv, argv + argc);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(windowSystem->ToolkitPlatform()));
-    QApplication application(argc, argv);
+        qtArguments.insert(qtArguments.begin() + (argc > 0 ? 1 : 0),
+                           {platformOption, platformName.data()});
+    int qtArgumentCount = static_cast<int>(qtArguments.size());
+    qtArguments.push_back(nullptr);
+    QApplication application(qtArgumentCount, qtArguments.data());
 
     quovel::PosixFileStore files;
     quovel::SystemClock clock;

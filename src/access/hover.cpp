@@ -93,6 +93,16 @@ void QuovelM_MouseMove(Keyboard& keyboard) {
     StopDwell(keyboard);
 }
 
+void KeyButton_MouseLeave(Keyboard& keyboard, int index) {
+    if (index == keyboard.State.HoverKey && keyboard.Main.Timer1.Enabled()) StopDwell(keyboard);
+}
+
+void QuovelM_MenuOpened(Keyboard& keyboard) {
+    // The dwell had not typed: back on a key after the menu, the dwell starts afresh.
+    keyboard.Main.LastHoverKey = -1;
+    StopDwell(keyboard);
+}
+
 void Timer1_Tick(Keyboard& keyboard) {
     if (!InsideKeyboardBelowCaption(keyboard)) {
         StopDwell(keyboard);

@@ -14,6 +14,12 @@ void KeyButton_MouseMove(Keyboard& keyboard, int index, float x, float y);
 void SuggestionKey_MouseMove(Keyboard& keyboard, int index, float x, float y);
 // The pointer moved over the keyboard's background, between keys: no dwell runs on.
 void QuovelM_MouseMove(Keyboard& keyboard);
+// The pointer left key button index (for another key, the background, the menu bar or
+// out of the window): its dwell ends, as over the background.
+void KeyButton_MouseLeave(Keyboard& keyboard, int index);
+// A menu of the keyboard dropped down: it lies over the keys, and a dwell that ran out now
+// would type into the menu.
+void QuovelM_MenuOpened(Keyboard& keyboard);
 // The dwell ran out: the key is typed when the pointer is still inside the keyboard window,
 // below its caption and menu bar.
 void Timer1_Tick(Keyboard& keyboard);

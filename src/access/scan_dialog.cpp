@@ -18,6 +18,8 @@ constexpr double kMillisecondsPerSecond = 1000;
 constexpr int kOpeningScrollValue = 250;
 constexpr const char* kOpeningDelayText = ".75";
 constexpr int kEnterKey = 13;
+// A shorter step leaves no time to click, and a step of 0 never moves the highlight.
+constexpr int kShortestStepMilliseconds = 100;
 
 void StopScanning(Keyboard& keyboard) {
     ProgramState& state = keyboard.State;
@@ -113,7 +115,14 @@ void Form5_Text1_KeyPress(Keyboard& keyboard, Form5& dialog, int keyAscii) {
 void Form5_Command1_Click(Keyboard& keyboard, Form5& dialog) {
     ProgramState& state = keyboard.State;
     QuovelM& m = keyboard.Main;
-    m.Timer2.SetInterval(StepTimeOf(dialog.Text1));
+    const int stepTime = StepTimeOf(dialog.Text1);
+    if (stepTime < kShortestStepMilliseconds) {
+        keyboard.Platform.Forms.MessageBox("Value cannot be less than 0.1 seconds.",
+                                           "Invalid time value", MsgButtons::Ok, MsgIcon::Stop);
+        keyboard.Platform.Forms.SetFocus(dialog.Text1);
+        return;
+    }
+    m.Timer2.SetInterval(stepTime);
     state.ScanOn = kTrue;
     m.Timer2.SetEnabled(true);
     m.Timer3.SetEnabled(true);

@@ -33,7 +33,9 @@ void WireQuovelM(Program& program) {
         WhileRunning(p, [&p](int, MouseButton, float, float) { KeyButton_MouseDown(p); });
     m.KeyButton.OnMouseMove =
         WhileRunning(p, [&p](int index, float x, float y) { KeyButton_MouseMove(p, index, x, y); });
+    m.KeyButton.OnMouseLeave = WhileRunning(p, [&p](int index) { KeyButton_MouseLeave(p, index); });
     m.OnMouseMove = WhileRunning(p, [&p](float, float) { QuovelM_MouseMove(p); });
+    m.OnMenuOpened = WhileRunning(p, [&p] { QuovelM_MenuOpened(p); });
     m.OnClick = WhileRunning(p, [&p] { QuovelM_Click(p); });
     m.Text1.OnClick = WhileRunning(p, [&p] { Text1_Click(p); });
     m.KeyButton.SpokenName = SpokenKeyName;

@@ -204,7 +204,7 @@ void ReadAdditions(Keyboard& keyboard) {
         const Result<std::string> contents = files.Read(path, kAdditionsReadLimit);
         if (!contents) {
             file.MayWrite = false;
-            const std::string because = contents.Error().Reason;
+            const std::string& because = contents.Error().Reason;
             message = AdditionsDamageMessage({}, because.empty() ? "unknown error" : because);
         } else {
             AdditionsText parsed = ParseAdditions(*contents);

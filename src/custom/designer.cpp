@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/center_form.h"
 #include "core/flag.h"
@@ -134,6 +135,37 @@ void ShowError(Keyboard& keyboard, const std::string& text) {
     keyboard.Platform.Forms.MessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Stop);
 }
 
+// The captions of the keyboard being designed, key by key in the order Save writes them:
+// what the user assigned on the keys, and the list's entry where a key has none.
+std::vector<std::string> CaptionsAsSaved(Keyboard& keyboard) {
+    const ProgramState& state = keyboard.State;
+    const ControlArray& keys = keyboard.Main.KeyButton;
+    const int keyCount = std::max(0, static_cast<int>(state.CustomRows) * state.CustomColumns);
+    std::vector<std::string> captions = state.CustomKeys;
+    captions.resize(static_cast<std::size_t>(keyCount));
+    for (int k = 0; k < keyCount; ++k)
+        if (keys.Exists(k)) captions[static_cast<std::size_t>(k)] = keys[k].Caption();
+    return captions;
+}
+
+bool HasCaption(const std::string& caption) {
+    return caption.find_first_not_of(' ') != std::string::npos;
+}
+
+// A smaller keyboard drops the keys past its last one: where they carry captions, the
+// user says first whether they may go.
+bool ConfirmDroppedCaptions(Keyboard& keyboard, const std::vector<std::string>& captions,
+                            std::size_t keyCount) {
+    if (captions.size() <= keyCount) return true;
+    const auto dropped = std::count_if(captions.begin() + static_cast<std::ptrdiff_t>(keyCount),
+                                       captions.end(), HasCaption);
+    if (dropped == 0) return true;
+    const MsgAnswer answer = keyboard.Platform.Forms.MessageBox(
+        "Arrange removes " + std::to_string(dropped) + " keys that have captions. Arrange anyway?",
+        "WARNING!", MsgButtons::YesNo, MsgIcon::Question);
+    return answer == MsgAnswer::Yes && !keyboard.Ended;
+}
+
 }  // namespace
 
 void LoadDesigner(Keyboard& keyboard, CustomForm& designer) {
@@ -186,13 +218,17 @@ void ArrangeKeys(Keyboard& keyboard, CustomForm& designer) {
         ShowError(keyboard, kTooManyKeys);
         return;
     }
+    const auto keyCount = static_cast<std::size_t>(wholeRows * wholeColumns);
+    std::vector<std::string> captions = CaptionsAsSaved(keyboard);
+    if (!ConfirmDroppedCaptions(keyboard, captions, keyCount)) return;
     state.CustomRows = static_cast<std::int16_t>(wholeRows);
     state.CustomColumns = static_cast<std::int16_t>(wholeColumns);
     state.KeyboardType = kCustomKeyboard;
 
     RemoveKeys(keyboard);
-    // Entries are kept by index: with another number of columns they move to other rows.
-    state.CustomKeys.resize(static_cast<std::size_t>(state.CustomRows * state.CustomColumns));
+    // Captions are kept by index: with another number of columns they move to other rows.
+    captions.resize(keyCount);
+    state.CustomKeys = std::move(captions);
     for (std::string& caption : state.CustomKeys)
         if (caption.empty()) caption.push_back(' ');
     SetUpKeys(keyboard);

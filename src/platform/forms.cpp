@@ -165,6 +165,9 @@ void ControlArray::Adopt(Control& element, int index) {
     element.OnMouseMove = [this, index](float x, float y) {
         if (OnMouseMove) OnMouseMove(index, x, y);
     };
+    element.OnMouseLeave = [this, index] {
+        if (OnMouseLeave) OnMouseLeave(index);
+    };
 }
 
 bool ControlArray::Load(int index) {

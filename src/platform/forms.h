@@ -218,6 +218,7 @@ class Control : public Observable {
     std::function<void(int keyAscii)> OnKeyPress;
     std::function<void(MouseButton button, float x, float y)> OnMouseDown;
     std::function<void(float x, float y)> OnMouseMove;  // twips, relative to the control
+    std::function<void()> OnMouseLeave;                 // the pointer left the control
 
   private:
     friend class FormModel;
@@ -264,6 +265,7 @@ class ControlArray : public Observable {
     std::function<void(int index)> OnClick;
     std::function<void(int index, MouseButton button, float x, float y)> OnMouseDown;
     std::function<void(int index, float x, float y)> OnMouseMove;
+    std::function<void(int index)> OnMouseLeave;
     // What a screen reader says for an element's caption, where the element has no
     // accessible name of its own; unset: the caption as it stands.
     std::function<std::string(const std::string& caption)> SpokenName;
@@ -447,6 +449,8 @@ class FormModel : public Observable {
     std::function<void()> OnUnload;  // the user closed the window
     std::function<void()> OnClick;
     std::function<void(float x, float y)> OnMouseMove;
+    // A menu of the form's menu bar dropped down.
+    std::function<void()> OnMenuOpened;
 
     // Initial place and size from the form design, before a toolkit is attached.
     void SetDesignGeometry(float left, float top, float width, float height, float scaleHeight);

@@ -51,9 +51,16 @@ double LeadingNumber(std::string_view text) {
     if (number[0] == '+') number.erase(0, 1);
     double value = 0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
+    if (result.ec == std::errc::result_out_of_range) {
+        // Without an exponent a number is out of range either by a whole part too long
+        // (it reads as the largest value) or by a fraction too small (it reads as 0).
+        const std::size_t point = number.find('.');
+        const bool tooSmall =
+            point != std::string::npos && number.find_first_of("123456789") > point;
+        if (tooSmall) return 0;
         return number[0] == '-' ? -std::numeric_limits<double>::max()
                                 : std::numeric_limits<double>::max();
+    }
     return result.ec == std::errc() ? value : 0;
 }
 

@@ -9,8 +9,8 @@ dialogs are driven with real clicks, and with keys typed from the keyboard.
 import time
 import unittest
 
-from quovel_it import (Timeout, Target, activate, active_window, click, client_geometry, move_pointer,
-                       move_pointer_away, poll, quovel_environment, read_bytes, run,
+from quovel_it import (Timeout, Target, activate, active_window, click, client_geometry, menus_open,
+                       move_pointer, move_pointer_away, poll, quovel_environment, read_bytes, run,
                        settings_lines, settings_path, settings_text, windows_named, write_bytes)
 from test_typing import TypingTestCase
 
@@ -90,6 +90,52 @@ class HoverTest(AccessTestCase):
         with self.assertRaises(Timeout):
             poll("a key typed from the caption", lambda: len(self.target.received()) > mark + 1,
                  3 * DWELL_MS / 1000)
+
+    def dwell_while_a_menu_opens(self, open_menu, rest_over_menu):
+        """Rests on "p" (the access key of Options > Pop Up), opens the Options menu with
+        open_menu(item) before the dwell runs out, rests for three dwells (over the menu where
+        it lies over the keys when rest_over_menu) and checks that nothing was typed, neither
+        into the target nor into the menu."""
+        dwell_ms = 1500  # room for opening the menu before the dwell runs out
+        values = settings_lines(read_bytes(settings_path()))
+        values[4], values[5], values[9] = "6000", "4500", str(dwell_ms)  # a tall keyboard
+        write_bytes(settings_path(), settings_text(values))
+        self.start_keyboard()
+        self.connect(self.target)
+        self.assertTrue(self.menu_checked("Pop Up"))
+        key = self.wait_keys(self.pid, ["p"])["p"]
+        options = self.menu_item(self.pid, "Options")
+        received = self.target.received()
+        rest_pointer_on(*key.centre)
+        open_menu(options)
+        menu = poll("the Options menu", lambda: next(iter(menus_open(self.pid)), None), 5,
+                    interval=0.02)
+        if rest_over_menu:
+            mx, my, mw, mh = client_geometry(menu)
+            _, ky, _, kh = client_geometry(self.window)
+            y = min(my + mh, ky + kh) - 5
+            self.assertGreater(y, ky + 45, "the menu lies over the keys")
+            rest_pointer_on(mx + mw // 2, y)
+        with self.assertRaises(Timeout):
+            poll("a key typed or the menu closed", lambda: self.target.received() != received
+                 or not menus_open(self.pid), 3 * dwell_ms / 1000)
+        run("xdotool", "key", "Escape", check=True)
+        move_pointer_away()
+        poll("the menu to close", lambda: not menus_open(self.pid), 5)
+        self.assertTrue(self.menu_checked("Pop Up"), "no dwell chose a menu item")
+        self.assertEqual(self.target.received(), received)
+        # Hover goes on as before.
+        rest_pointer_on(*self.wait_keys(self.pid, ["z"])["z"].centre)
+        self.target.wait_received(received + b"z", timeout=5)
+
+    def test_a_menu_opened_by_a_click_ends_the_dwell(self):
+        self.dwell_while_a_menu_opens(lambda item: click(*item.centre), rest_over_menu=True)
+
+    def test_a_menu_opened_without_the_pointer_ends_the_dwell(self):
+        # Through the accessibility bus, as a switch or voice tool opens it: the pointer
+        # stays on the key.
+        self.dwell_while_a_menu_opens(lambda item: item.accessible.queryAction().doAction(0),
+                                      rest_over_menu=False)
 
     def test_hover_at_twice_the_scale(self):
         # The accessibility bus reports places in Qt's pixels, the pointer moves in the

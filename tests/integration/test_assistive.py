@@ -79,6 +79,8 @@ class AssistiveToolTest(TypingTestCase):
         set_text(columns, "7")
         self.assertEqual((text_of(rows), text_of(columns)), ("2", "7"))
         action(self.control(DESIGNER, "push button", "Arrange"), "press")
+        # The Full keyboard's keys past the fourteenth have captions: Arrange asks first.
+        action(self.control("WARNING!", "push button", "Yes"), "press")
         poll("14 keys on the keyboard",
              lambda: len([n for n in self.top("Quovel") if n.role == "push button"
                           and n.showing and not n.in_box]) == 14, 10, interval=0.1)

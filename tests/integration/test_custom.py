@@ -142,6 +142,14 @@ class DesignedKeyboardTest(CustomTestCase):
         self.assertEqual(self.text_of(self.control("text", "Columns")), "3")
         self.step_box_to("Rows", "Fewer rows", "More rows", 2)
         click(*self.control("push button", "Arrange").centre)
+        # Eight of the nine keys that go have captions (one is blank): Arrange asks first.
+        self.wait_box("WARNING!", self.pid)
+        self.assertIn("Arrange removes 8 keys that have captions. Arrange anyway?",
+                      self.box_text(self.pid, "WARNING!"))
+        yes = poll("the Yes button", lambda: next(
+            (n for n in self.nodes(self.pid) if n.role == "push button" and n.name == "Yes"
+             and n.showing), None), 10, 0.1)
+        click(*yes.centre)
         keys = self.wait_key_count(6)
         self.assertEqual([caption_of_key(k.name) for k in keys], ["1", "2", "3", "4", "5", "6"])
 

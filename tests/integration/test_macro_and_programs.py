@@ -223,21 +223,52 @@ class ProgramsTest(TypingTestCase):
         self.window = self.wait_main_window(self.quovel)
         self.pid = self.quovel.pid
 
-        self.choose(self.pid, "Files", "Load")
-        poll("the keyboard to give way", lambda: self.window not in windows_named("^Quovel$"))
-        entry = self.dialog_node(self.pid, "Load Application", "list item", "My Programs")
-        double_click(*entry.centre)
-        program = self.dialog_node(self.pid, "Load Application", "list item", "start me; now.sh")
-        names = {n.name for n in self.dialog(self.pid, "Load Application") if n.role == "list item"}
+        names = self.load("My Programs", "start me; now.sh")
         self.assertNotIn("not a program.txt", names)
-        click(*program.centre)
-        click(*self.dialog_node(self.pid, "Load Application", "push button", "OK").centre)
-        move_pointer_away()
         poll("the marker file", lambda: os.path.exists(marker), 10)
         with open(marker) as f:
             self.assertEqual(f.read(), os.path.join(folder, "start me; now.sh") + "|0|",
                              "its own path, no argument")
         poll("the keyboard back", lambda: self.window in windows_named("^Quovel$"), 10)
+
+    def load(self, folder, program):
+        """Starts the program in the folder (below the keyboard's working folder) with Files >
+        Load; returns the names the dialog listed in the folder."""
+        self.choose(self.pid, "Files", "Load")
+        poll("the keyboard to give way", lambda: self.window not in windows_named("^Quovel$"))
+        entry = self.dialog_node(self.pid, "Load Application", "list item", folder)
+        double_click(*entry.centre)
+        item = self.dialog_node(self.pid, "Load Application", "list item", program)
+        names = {n.name for n in self.dialog(self.pid, "Load Application") if n.role == "list item"}
+        click(*item.centre)
+        click(*self.dialog_node(self.pid, "Load Application", "push button", "OK").centre)
+        move_pointer_away()
+        return names
+
+    def test_a_started_program_gets_the_environment_the_keyboard_was_started_with(self):
+        # Started from a session that names no Qt platform, as on a Wayland desktop: a Qt
+        # program the keyboard starts must choose its own.
+        folder = os.path.join(self.work, "Tools")
+        os.makedirs(folder)
+        marker = os.path.join(self.work, "environment")
+        write_program(os.path.join(folder, "show.sh"), f'env -0 > "{marker}.part"\n'
+                      f'mv "{marker}.part" "{marker}"\n')
+        given = quovel_environment()
+        del given["QT_QPA_PLATFORM"]
+        given["QUOVEL_IT_GIVEN"] = "as given"
+        self.quovel = self.start_quovel(env=given, cwd=self.work)
+        self.window = self.wait_main_window(self.quovel)
+        self.pid = self.quovel.pid
+        self.load("Tools", "show.sh")
+        poll("the program's environment", lambda: os.path.exists(marker), 10)
+        with open(marker, "rb") as f:
+            entries = [e.decode() for e in f.read().split(b"\0") if e]
+        received = dict(e.split("=", 1) for e in entries)
+        # The shell adds its own few; nothing else may differ.
+        for own in ("PWD", "OLDPWD", "SHLVL", "_"):
+            received.pop(own, None)
+            given.pop(own, None)
+        self.assertEqual(received, given)
 
     def test_unload_closes_the_connected_xterm(self):
         target = Target(self, "Closable", name="closable")

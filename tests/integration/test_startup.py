@@ -301,3 +301,4 @@ class StartupTest(KeyboardTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -363,6 +364,104 @@ TEST_F(GenericForm, ATimerWhoseTickUnloadsItsOwnFormLetsGoOfIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ticks, 1);
     EXPECT_TRUE(first.isNull());
+}
+
+}  // namespace
+}  // namespace quovel::qt
+
+namespace quovel::qt {
+namespace {
+
+class PictureForm final : public FormModel {
+  public:
+    PictureForm()
+        : FormModel("PictureForm"),
+          Picture1(ControlKind::PictureBox, "Picture1",
+                   {.Left = 120,
+                    .Top = 120,
+                    .Width = 1440,
+                    .Height = 1440,
+                    .Picture = "io.github.quovel.Quovel"}) {
+        SetCaption("Picture");
+        SetDesignGeometry(0, 0, 2400, 2400, 2400);
+        Declare(Picture1);
+    }
+    Control Picture1;
+};
+
+// The program's own picture is drawn whatever the installed image plugins, at the size its
+// control has on the screen.
+TEST(Picture, TheProgramsPictureFillsItsControl) {
+    QtToolkit toolkit;
+    PictureForm form;
+    toolkit.Dispatch([&] {
+        form.Load(toolkit);
+        form.Show();
+    });
+    QWidget* picture = toolkit.WindowOf(form)->WidgetOf(form.Picture1);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->size(), QSize(96, 96));
+    const QImage drawn = picture->grab().toImage();
+    QImage blank(drawn.size(), drawn.format());
+    blank.fill(picture->palette().window().color());
+    int painted = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) painted += drawn.pixel(x, y) != blank.pixel(x, y);
+    EXPECT_GT(painted, drawn.width() * drawn.height() / 4) << "the picture covers its control";
+}
+
+class ColouredForm final : public FormModel {
+  public:
+    ColouredForm()
+        : FormModel("ColouredForm"),
+          Ok(ControlKind::CommandButton, "Ok",
+             {.Caption = "OK", .Left = 120, .Top = 120, .Width = 1095, .Height = 495}),
+          Cancel(ControlKind::CommandButton, "Cancel",
+                 {.Caption = "Cancel", .Left = 1500, .Top = 120, .Width = 1095, .Height = 495}),
+          Red(ControlKind::CommandButton, "Red",
+              {.Caption = "Red",
+               .Left = 120,
+               .Top = 900,
+               .Width = 1095,
+               .Height = 495,
+               .BackColor = 0xFF0000}) {
+        SetCaption("Coloured");
+        BackColor = 0x808080;
+        SetDesignGeometry(0, 0, 3000, 2400, 2400);
+        Declare(Ok);
+        Declare(Cancel);
+        Declare(Red);
+    }
+    Control Ok, Cancel, Red;
+};
+
+// Controls in the toolkit's colours share one palette, whatever the form's background: the
+// style keeps the pictures it draws by palette, and a palette for each control would have
+// it keep new ones for every control ever built, dialog after dialog.
+TEST(Colours, ControlsShareThePaletteAndTheFormPaintsItsBackground) {
+    QtToolkit toolkit;
+    std::optional<ColouredForm> form[2];
+    std::vector<QWidget*> buttons;
+    for (auto& built : form) {
+        toolkit.Dispatch([&] {
+            built.emplace();
+            built->Load(toolkit);
+            built->Show();
+        });
+        FormWindow* window = toolkit.WindowOf(*built);
+        buttons.push_back(window->WidgetOf(built->Ok));
+        buttons.push_back(window->WidgetOf(built->Cancel));
+    }
+    for (QWidget* button : buttons)
+        EXPECT_EQ(button->palette().cacheKey(), QApplication::palette(button).cacheKey())
+            << button->objectName().toStdString();
+    FormWindow* window = toolkit.WindowOf(*form[0]);
+    QWidget* red = window->WidgetOf(form[0]->Red);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->palette().color(QPalette::Button), QColor(0xFF, 0, 0));
+    const QImage drawn = window->grab().toImage();
+    const QPoint between = red->mapTo(window, QPoint(red->width() + 4, red->height() + 4));
+    EXPECT_EQ(drawn.pixelColor(between), QColor(0x80, 0x80, 0x80));
 }
 
 }  // namespace

@@ -100,6 +100,46 @@ TEST_F(HoverTest, TheBackgroundStopsTheDwellAndForgetsNothing) {
     EXPECT_TRUE(Sent().empty());
 }
 
+// A dwell types only the key it started on, and only while the pointer rests there: leaving
+// the key, or a menu dropping down over the keys, ends it.
+TEST_F(HoverTest, LeavingTheKeyOrOpeningAMenuEndsTheDwell) {
+    struct Case {
+        const char* What;
+        bool ByMenu;  // else by leaving the key
+        bool ReentryStartsAgain;
+    };
+    const Case cases[] = {
+        {"the pointer left the key", false, false},
+        {"a menu opened", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fake.Keys.Log.clear();
+        MoveOver(kKeyA, 5, 5);  // a margin: always a fresh dwell
+        RestOn(kKeyA);
+        Wait(kDwell - 100);
+        if (c.ByMenu)
+            Fire(program.Main.OnMenuOpened);
+        else
+            Key(kKeyA).OnMouseLeave();
+        EXPECT_FALSE(program.Main.Timer1.Enabled());
+        EXPECT_EQ(Key(kKeyA).ProgressMilliseconds(), 0) << "no fill left on the key";
+        Wait(kDwell * 3);
+        EXPECT_TRUE(Sent().empty());
+        // The dwell had not typed; after a menu the key under the pointer starts afresh.
+        MoveOverMiddleOf(kKeyA);
+        Wait(kDwell);
+        EXPECT_EQ(Sent().size(), c.ReentryStartsAgain ? 1u : 0u);
+    }
+    // Another key's leaving does not end the dwell of this one.
+    fake.Keys.Log.clear();
+    MoveOver(kKeyA, 5, 5);
+    RestOn(kKeyA);
+    Key(kKeyB).OnMouseLeave();
+    Wait(kDwell);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"a"}));
+}
+
 TEST_F(HoverTest, WithoutADwellMovesChangeNothing) {
     SetDwell(0);
     program.Main.LastHoverKey = 0;

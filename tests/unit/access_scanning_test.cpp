@@ -109,14 +109,14 @@ TEST_F(ScanningTest, TheDialogsNumbersAreReadAsLeadingNumbers) {
     const std::string longText(5000, '9');
     const Case cases[] = {
         {".75", 750, "3", 3},
-        {"", 0, "", 0},
-        {"abc", 0, "abc", 0},
-        {"-1", 0, "-1", -1},
+        {".1", 100, "", 0},
+        {"0.1abc", 100, "abc", 0},
+        {"0.1004", 100, "-1", -1},
         {"1e9", 1000, "1e9", 1},
         {"4.5", 4500, "2.5", 2},
         {"30", 30000, "3.5", 4},
         {"31", 31000, "31", 31},
-        {"0.0005", 0, "99999", 32767},
+        {"0.0995", 100, "99999", 32767},
         {" 2 seconds", 2000, "-99999", -32768},
         {longText.c_str(), 2147483647, longText.c_str(), 32767},
     };
@@ -139,6 +139,42 @@ TEST_F(ScanningTest, TheDialogsNumbersAreReadAsLeadingNumbers) {
         EXPECT_EQ(values.ScanInterval, c.StepTime);
         EXPECT_EQ(reborn.program.State.HorizontalScans, c.HorizontalScans);
         EXPECT_TRUE(reborn.fake.Forms.Messages.empty());
+        Fire(Main().ScanCom.OnClick);  // off again for the next case
+    }
+}
+
+// A highlight that never moves, or moves faster than anyone can click, would leave
+// scanning checked but of no use: such a step is refused and the dialog stays open for
+// another.
+TEST_F(ScanningTest, AStepUnderATenthOfASecondIsRefusedAndTheDialogStaysOpen) {
+    const std::string tiny = std::string("0.").append(400, '0').append("7");
+    for (const std::string delay : {"", "abc", "0", "-1", "0.001", "0.0994", tiny.c_str()}) {
+        SCOPED_TRACE(delay.substr(0, 12));
+        Fire(Main().ScanCom.OnClick);
+        const int writes = SettingsWrites();
+        Dialog().Text1.SetText(delay);
+        Fire(Dialog().Command1.OnClick);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].Text, "Value cannot be less than 0.1 seconds.");
+        EXPECT_EQ(Messages()[0].Title, "Invalid time value");
+        EXPECT_EQ(Messages()[0].Buttons, MsgButtons::Ok);
+        EXPECT_EQ(Messages()[0].Icon, MsgIcon::Stop);
+        EXPECT_TRUE(Dialog().Visible());
+        EXPECT_FALSE(Main().Visible());
+        EXPECT_EQ(State().DialogTarget, kScanDialogTakesKeys);
+        EXPECT_EQ(State().ScanOn, kFalse);
+        EXPECT_FALSE(Main().Timer2.Enabled());
+        EXPECT_FALSE(Main().ScanCom.Checked());
+        EXPECT_EQ(fake.Forms.FocusLog.back(), "Text1");
+        EXPECT_EQ(SettingsWrites(), writes);
+
+        // Enter with a step that can be used takes the dialog.
+        Dialog().Text1.SetText("0.1");
+        Dialog().Text1.OnKeyPress(13);
+        EXPECT_EQ(State().ScanOn, kTrue);
+        EXPECT_EQ(Main().Timer2.Interval(), 100);
+        EXPECT_FALSE(Dialog().Visible());
+        fake.Forms.Messages.clear();
         Fire(Main().ScanCom.OnClick);  // off again for the next case
     }
 }

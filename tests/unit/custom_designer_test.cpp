@@ -51,10 +51,20 @@ class DesignerTest : public ProgramTest {
         ASSERT_TRUE(program.Designer.has_value());
     }
     CustomForm& Designer() { return *program.Designer; }
-    void Arrange(const std::string& rows, const std::string& columns) {
+    // Arrange as the user clicks it; a question before keys with captions go is answered
+    // by the script of answers (Yes when empty).
+    void ArrangeAsked(const std::string& rows, const std::string& columns) {
         Designer().Text1.SetText(rows);
         Designer().Text2.SetText(columns);
         Designer().Command1.OnClick();
+    }
+    // Arrange by a user who lets every key go: the question is not kept among the messages
+    // a test looks at.
+    void Arrange(const std::string& rows, const std::string& columns) {
+        ArrangeAsked(rows, columns);
+        std::erase_if(fake.Forms.Messages, [](const ShownMessage& message) {
+            return message.Text.starts_with("Arrange removes ");
+        });
     }
     // Selects the key on the main keyboard, then the entry on the list.
     void Assign(int key, const std::string& entry) {
@@ -305,10 +315,58 @@ TEST_F(DesignerTest, ArrangeKeepsTheEntriesByIndexAndBlanksNewKeys) {
     EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
     Arrange("3", "3");
     EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "B", "C", "D", "E", "F", " ", " ", " "}));
-    // Assignments live on the keys until Save: an Arrange brings back the list's captions.
+    // What the user assigned on the keys stays through an Arrange, as Save would write it.
     Assign(0, "z");
     Arrange("3", "3");
-    EXPECT_EQ(Key(0).Caption(), "A");
+    EXPECT_EQ(Key(0).Caption(), "z");
+}
+
+TEST_F(DesignerTest, ArrangeKeepsAssignmentsAndAsksBeforeDroppingKeysWithCaptions) {
+    const auto question = [](int dropped) {
+        return "Arrange removes " + std::to_string(dropped) +
+               " keys that have captions. Arrange anyway?";
+    };
+    Open(kFullKeyboard);
+    const std::vector<std::string> full = Captions();
+    const auto withCaptions = std::count_if(full.begin() + 3, full.end(), [](const auto& c) {
+        return c.find_first_not_of(' ') != std::string::npos;
+    });
+    ArrangeAsked("1", "3");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, question(static_cast<int>(withCaptions)));
+    EXPECT_EQ(Messages()[0].Title, "WARNING!");
+    EXPECT_EQ(Messages()[0].Buttons, MsgButtons::YesNo);
+    EXPECT_EQ(Messages()[0].Icon, MsgIcon::Question);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "B", "C"})) << "answered Yes";
+
+    Assign(1, "Enter");
+    Assign(2, "Tab");
+    fake.Forms.Messages.clear();
+    ArrangeAsked("1", "4");
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "Enter", "Tab", " "}));
+    // Row by row, as Save reads them: two columns carry the same keys in two rows.
+    ArrangeAsked("2", "2");
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "Enter", "Tab", " "}));
+    EXPECT_FLOAT_EQ(Key(2).Top(), Key(3).Top());
+    // Only blank keys go: nothing to ask.
+    ArrangeAsked("1", "3");
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "Enter", "Tab"}));
+
+    // No keeps the keyboard as it is, its size included.
+    fake.Forms.Answers.push_back(MsgAnswer::No);
+    ArrangeAsked("1", "1");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, question(2));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "Enter", "Tab"}));
+    EXPECT_EQ(state.CustomRows, 1);
+    EXPECT_EQ(state.CustomColumns, 3);
+
+    fake.Forms.Answers.push_back(MsgAnswer::Yes);
+    ArrangeAsked("1", "2");
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "Enter"}));
+    Save();
+    EXPECT_EQ(state.CustomKeys, (std::vector<std::string>{"A", "Enter"}));
 }
 
 TEST_F(DesignerTest, TheListGivesTheSelectedKeyItsCaption) {

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -591,6 +592,7 @@ void ButtonGrid::mouseMoveEvent(QMouseEvent* event) {
     // button keeps it; otherwise the element under the pointer.
     const QPoint point = event->position().toPoint();
     const int index = m_pressed >= 0 && Exists(m_pressed) ? m_pressed : IndexAt(point);
+    PointerOver(index);
     if (index < 0) {
         event->ignore();
         return;
@@ -619,6 +621,22 @@ void ButtonGrid::mouseReleaseEvent(QMouseEvent* event) {
     // The key fires at once; its picture as released comes with the next paint.
     if (click) Press(index);
     event->accept();
+}
+
+void ButtonGrid::leaveEvent(QEvent* event) {
+    // A widget shown over the grid (the scanning highlight) takes the pointer without its
+    // leaving the key under it; only a pointer outside the grid has left.
+    if (!rect().contains(mapFromGlobal(QCursor::pos()))) PointerOver(-1);
+    QWidget::leaveEvent(event);
+}
+
+void ButtonGrid::PointerOver(int index) {
+    const int left = m_pointerOver;
+    m_pointerOver = index;
+    if (left < 0 || left == index) return;
+    Run(left, [](Control& element) {
+        if (element.OnMouseLeave) element.OnMouseLeave();
+    });
 }
 
 void ButtonGrid::paintEvent(QPaintEvent* event) {

@@ -63,6 +63,7 @@ class ButtonGrid final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     struct Cell;
@@ -85,6 +86,9 @@ class ButtonGrid final : public QWidget {
     // Whether another drawn key's place meets this one's; true when the places index is
     // of no use.
     bool OverlapsAnother(const Cell& cell) const;
+    // The pointer is now over element index (-1: none): the element it was over hears
+    // that the pointer left it.
+    void PointerOver(int index);
     QPointF InTwips(const Cell& cell, QPointF point) const;
     template <class Handler>
     void Run(int index, Handler handler);
@@ -108,6 +112,7 @@ class ButtonGrid final : public QWidget {
     int m_damagedRects = 0;
     bool m_damageAll = false;
     int m_pressed = -1;
+    int m_pointerOver = -1;
     bool m_pressedInside = false;
     // The elements whose progress fill is rising, and the timer of the next rise of any.
     std::vector<int> m_filling;

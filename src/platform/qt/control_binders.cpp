@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QSvgRenderer>
 #include <QTextEdit>
 #include <QTimer>
 #include <limits>
@@ -613,21 +614,48 @@ class ListBinder final : public ControlBinder {
     void DoubleClicked() { RunHandler(m_toolkit, m_control, &Control::OnDblClick); }
 };
 
-class PictureBinder final : public ControlBinder {
+// A picture drawn at the size its control has when it is painted, so that it is sharp at
+// every scale: the program's own pictures are SVG resources, other names come from the
+// icon theme.
+class PictureWidget final : public PointerWidget<QWidget> {
   public:
-    PictureBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
-        : ControlBinder(toolkit, control, new LabelWidget(toolkit, control, parent)) {
-        static_cast<QLabel*>(m_widget.data())->setAlignment(Qt::AlignCenter);
+    PictureWidget(FrontEnd& toolkit, Control& control, QWidget* parent)
+        : PointerWidget(toolkit, control, parent) {}
+    void SetPicture(const QString& name) {
+        if (name == m_name) return;
+        m_name = name;
+        m_svg.load(":/quovel/" + name + ".svg");
+        m_icon = m_svg.isValid() ? QIcon() : QIcon::fromTheme(name);
+        update();
     }
 
   protected:
-    void RenderKind(std::uint32_t changes) override {
-        if (!(changes & (changed::Geometry | changed::Caption))) return;
-        auto* label = static_cast<QLabel*>(m_widget.data());
-        const QString name = FromUtf8(m_control->Properties().Picture);
-        QIcon icon(":/quovel/" + name);
-        if (icon.isNull()) icon = QIcon::fromTheme(name);
-        label->setPixmap(icon.pixmap(label->size()));
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (!m_svg.isValid()) {
+            m_icon.paint(&painter, rect());
+            return;
+        }
+        const QSize size = m_svg.defaultSize().scaled(this->size(), Qt::KeepAspectRatio);
+        const QPoint corner((width() - size.width()) / 2, (height() - size.height()) / 2);
+        m_svg.render(&painter, QRectF(QRect(corner, size)));
+    }
+
+  private:
+    QString m_name;
+    QSvgRenderer m_svg;
+    QIcon m_icon;
+};
+
+class PictureBinder final : public ControlBinder {
+  public:
+    PictureBinder(FrontEnd& toolkit, Control& control, QWidget* parent)
+        : ControlBinder(toolkit, control, new PictureWidget(toolkit, control, parent)) {}
+
+  protected:
+    void RenderKind(std::uint32_t) override {
+        static_cast<PictureWidget*>(m_widget.data())
+            ->SetPicture(FromUtf8(m_control->Properties().Picture));
     }
 };
 
@@ -699,6 +727,31 @@ void ControlBinder::ModelGone() {
     }
 }
 
+namespace {
+
+// A control in the toolkit's own colours keeps the palette it inherits, shared with every
+// other such control: a palette of its own, even a copy, is a new one to the style, whose
+// cache of drawn pictures then grows with every control ever built.
+void RenderColours(QWidget& widget, const ControlDesign& p) {
+    if (p.ForeColor == kToolkitColour && p.BackColor == kToolkitColour) {
+        if (widget.testAttribute(Qt::WA_SetPalette)) widget.setPalette(QPalette());
+        return;
+    }
+    QPalette colours = widget.palette();
+    if (p.ForeColor != kToolkitColour)
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            colours.setColor(role, FromRgb(p.ForeColor));
+    if (p.BackColor != kToolkitColour) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            colours.setColor(role, FromRgb(p.BackColor));
+        widget.setAutoFillBackground(true);
+    }
+    widget.setPalette(colours);
+}
+
+}  // namespace
+
 void ControlBinder::Render() {
     if (!m_control || !m_widget) return;
     // A first render takes everything.
@@ -708,19 +761,7 @@ void ControlBinder::Render() {
     QWidget& widget = *m_widget;
     const ControlDesign& p = m_control->Properties();
     if (changes & changed::Font) widget.setFont(FontOf(p.Font));
-    if (changes & changed::Colours) {
-        QPalette colours = widget.palette();
-        if (p.ForeColor != kToolkitColour)
-            for (QPalette::ColorRole role :
-                 {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-                colours.setColor(role, FromRgb(p.ForeColor));
-        if (p.BackColor != kToolkitColour) {
-            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
-                colours.setColor(role, FromRgb(p.BackColor));
-            widget.setAutoFillBackground(true);
-        }
-        widget.setPalette(colours);
-    }
+    if (changes & changed::Colours) RenderColours(widget, p);
     RenderKind(changes);
     if (changes & changed::Geometry) {
         const PixelRect rect =

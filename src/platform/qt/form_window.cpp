@@ -4,8 +4,11 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -62,13 +65,15 @@ Qt::WindowFlags FlagsOf(const FormModel& form) {
 
 FormArea::FormArea(FrontEnd& toolkit, FormModel& form, QWidget* parent)
     : QWidget(parent), m_toolkit(toolkit), m_form(&form) {
-    if (form.BackColor != kToolkitColour) {
-        setAutoFillBackground(true);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, FromRgb(form.BackColor));
-        setPalette(colours);
-    }
+    if (form.BackColor != kToolkitColour) m_background = FromRgb(form.BackColor);
     setMouseTracking(static_cast<bool>(form.OnMouseMove));
+}
+
+void FormArea::paintEvent(QPaintEvent* event) {
+    // Painted here rather than put into the palette: the controls would inherit a palette
+    // made for each of them, which the style takes for a new one every time, and its cache
+    // of drawn pictures would grow with every control ever built on the form.
+    if (m_background.isValid()) QPainter(this).fillRect(event->rect(), m_background);
 }
 
 bool FormArea::OnBackground(const QMouseEvent& event) const {
@@ -117,6 +122,12 @@ FormWindow::FormWindow(FrontEnd& toolkit, FormModel& form)
         const std::function<void(MenuItem*, QMenu*)> add = [&](MenuItem* item, QMenu* menu) {
             auto binder = std::make_unique<MenuBinder>(toolkit, *item, m_menuBar, menu);
             QMenu* submenu = binder->Submenu();
+            if (submenu && !menu)
+                connect(submenu, &QMenu::aboutToShow, this, [this] {
+                    m_toolkit.Dispatch([this] {
+                        if (!m_detached && m_form.OnMenuOpened) m_form.OnMenuOpened();
+                    });
+                });
             m_menus.push_back(std::move(binder));
             for (MenuItem* child : item->Items()) add(child, submenu);
         };

@@ -4,6 +4,7 @@
 // moves, its controls rendered by kind, its control arrays and its timers. Place and size
 // are the outer frame in twips.
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QMargins>
 #include <QWidget>
@@ -33,12 +34,14 @@ class FormArea final : public QWidget {
   protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     bool OnBackground(const QMouseEvent& event) const;
 
     FrontEnd& m_toolkit;
     FormModel* m_form;
+    QColor m_background;  // invalid: the toolkit's own
 };
 
 class FormWindow final : public QWidget, public Renderer {

@@ -53,8 +53,9 @@ WindowChangeTimer::WindowChangeTimer(FrontEnd& toolkit, TimerModel& model, Windo
     toolkit.WatchPaintingTimer(m_delay);
     QObject::connect(&m_delay, &QTimer::timeout, [this] { Tick(); });
     m_hearsNews = m_events.Notify(QtEventLoop(), [this] {
-        // Always read what arrived: a back end may be told again until it has.
-        if (m_events.TakeChanges()) Changed();
+        // Always read what arrived, also once stopped: a back end may be told again until
+        // it has.
+        if (m_events.TakeChanges() && !m_stopped) Changed();
     });
     if (!m_hearsNews) return;
     model.SetObserver(this);
@@ -116,9 +117,9 @@ void WindowChangeTimer::Tick() {
 }
 
 void WindowChangeTimer::Stop() {
+    // The news keeps coming until the binding goes: Stop may run inside its own call.
     m_delay.stop();
-    if (m_hearsNews) (void)m_events.Notify(QtEventLoop(), {});
-    m_hearsNews = false;
+    m_stopped = true;
 }
 
 }  // namespace quovel::qt

@@ -69,6 +69,7 @@ class WindowChangeTimer final : public TimerBinding {
     QTimer m_delay;
     QElapsedTimer m_lastTick;
     bool m_hearsNews = false;
+    bool m_stopped = false;
     bool m_inTick = false;
     WindowHandle m_watched = 0;
 };
