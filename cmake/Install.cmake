@@ -120,5 +120,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 if(QUOVEL_PREDICTION)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS libpresage-data)
 endif()
+# Speak Highlight loads speech-dispatcher's library when it is there; without it the
+# keyboard runs and says once that there is no speech.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS speech-dispatcher)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

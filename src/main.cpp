@@ -24,6 +24,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_toolkit.h"
+#include "platform/speechd/speechd_speech.h"
 #include "predict/threaded_source.h"
 #ifdef QUOVEL_PREDICTION
 #include "platform/presage/presage_predictor.h"
@@ -189,7 +190,10 @@ int main(int argc, char* argv[]) {
                               directories,
                               web};
 
+    quovel::SpeechDispatcher speech;
+
     quovel::Program program(services);
+    program.Speaker = &speech;
     program.ExtrasOverrides = line.Overrides;
     program.Prediction.MakeSource = PredictionMaker();
     program.Prediction.LocaleLanguage = LocaleLanguage();

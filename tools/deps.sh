@@ -10,7 +10,7 @@ set -euo pipefail
 # English, Spanish and Italian databases.
 # libatspi2.0-dev: the suggestions read the target's text before its caret.
 build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libpresage-dev
-    libpresage1v5 libpresage-data libatspi2.0-dev)
+    libpresage1v5 libpresage-data libatspi2.0-dev libspeechd-dev)
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
 package_packages=(dpkg-dev file)

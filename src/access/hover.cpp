@@ -3,10 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "core/additions_file.h"
+
 #include "delivery/activation.h"
 #include "delivery/timer_off.h"
 #include "delivery/tracking.h"
 #include "layouts/scan_state.h"
+#include "platform/numeric.h"
 #include "predict/suggestions.h"
 
 namespace quovel {
@@ -118,6 +121,21 @@ void ButtonHovered(Keyboard& keyboard, int index) {
     if (!typed) return;
     const TimerOff trackingPaused(keyboard.Main.Timer3);
     if (SendHoveredKey(keyboard, typed->Keys)) NoteDelivered(keyboard, *typed);
+}
+
+void FollowHoverEverywhere(Keyboard& keyboard) {
+    const bool on = keyboard.Extras.HoverEverywhere;
+    keyboard.Main.mnuHoverEverywhere.SetChecked(on);
+    const int interval = on ? RoundHalfEven32(keyboard.State.HoverInterval) : 0;
+    keyboard.Platform.Forms.SetDwellEverywhere(interval > 0 ? interval : 0,
+                                               keyboard.Extras.DwellProgress);
+}
+
+void mnuHoverEverywhere_Click(Keyboard& keyboard) {
+    ChangeAdditions(keyboard, [](Additions& additions) {
+        additions.HoverEverywhere = !additions.HoverEverywhere;
+    });
+    FollowHoverEverywhere(keyboard);
 }
 
 void FollowDwellInterval(Keyboard& keyboard) {

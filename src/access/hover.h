@@ -32,4 +32,10 @@ void ButtonHovered(Keyboard& keyboard, int index);
 // while it runs.
 void FollowDwellInterval(Keyboard& keyboard);
 
+// The front end's dwell on menus and dialogs follows hover and Hover Everywhere: it runs
+// with the hover interval while both are on.
+void FollowHoverEverywhere(Keyboard& keyboard);
+// Options, Hover Everywhere: switches it and keeps the choice in quovel.conf.
+void mnuHoverEverywhere_Click(Keyboard& keyboard);
+
 }  // namespace quovel

@@ -143,6 +143,7 @@ void HoverTimeForm_Command1_Click(Keyboard& keyboard, std::optional<HoverTimeFor
     state.HoverInterval = static_cast<float>(milliseconds);
     m.Timer1.SetInterval(RoundHalfEven32(state.HoverInterval));
     FollowDwellInterval(keyboard);
+    FollowHoverEverywhere(keyboard);
     SaveSettings(keyboard);
     m.mnuHover.SetChecked(state.HoverInterval > 0);
     GiveTargetBack(keyboard, dialog);

@@ -1,10 +1,32 @@
 #include "access/scanning.h"
 
+#include "core/additions_file.h"
 #include "core/flag.h"
 #include "delivery/activation.h"
 #include "layouts/scan_state.h"
+#include "layouts/spoken_names.h"
 
 namespace quovel {
+
+namespace {
+
+// Says where the highlight now lies. Speech that is missing is reported once; the run then
+// scans on in silence.
+void SpeakStep(Keyboard& keyboard) {
+    if (!keyboard.Extras.SpeakHighlight || !keyboard.Speaker || keyboard.SpeechGaveUp) return;
+    const ControlArray& keys = keyboard.Main.KeyButton;
+    const int key = keyboard.State.ScanKey;
+    if (!keys.Exists(key)) return;
+    const Result<> said =
+        keyboard.Speaker->Say(SpokenHighlight(keyboard.State, keys[key].Caption()));
+    if (said) return;
+    keyboard.SpeechGaveUp = true;
+    keyboard.Platform.Forms.MessageBox("Speech is not available (" + said.Error().Reason +
+                                           "). Quovel scans on without speaking the highlight.",
+                                       "Speak Highlight", MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+}  // namespace
 
 void Timer2_Tick(Keyboard& keyboard) {
     QuovelM& m = keyboard.Main;
@@ -15,7 +37,22 @@ void Timer2_Tick(Keyboard& keyboard) {
         state.TargetWnd = foreground;
         m.CloseCom.SetEnabled(true);
     }
-    if (StepScan(state, m.RowPassCount)) LayHighlightOver(keyboard, state.ScanKey, true);
+    if (!StepScan(state, m.RowPassCount)) return;
+    LayHighlightOver(keyboard, state.ScanKey, true);
+    SpeakStep(keyboard);
+}
+
+std::string SpokenHighlight(const ProgramState& state, const std::string& caption) {
+    const std::string key = SpokenKeyName(caption);
+    if (state.RowScanOn == kFalse) return key;
+    return "row " + std::to_string(state.ScanRow + 1) + ", " + key;
+}
+
+void mnuSpeakHighlight_Click(Keyboard& keyboard) {
+    ChangeAdditions(keyboard, [](Additions& additions) {
+        additions.SpeakHighlight = !additions.SpeakHighlight;
+    });
+    keyboard.Main.mnuSpeakHighlight.SetChecked(keyboard.Extras.SpeakHighlight);
 }
 
 void KeyButton_MouseDown(Keyboard& keyboard) {

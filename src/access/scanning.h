@@ -2,6 +2,8 @@
 // Scanning: the highlight Text1 steps over the rows of the keyboard, then over the keys of
 // a row, one step per tick of Timer2, and a click anywhere on the keyboard selects.
 
+#include <string>
+
 #include "core/keyboard.h"
 
 namespace quovel {
@@ -15,6 +17,12 @@ void KeyButton_MouseDown(Keyboard& keyboard);
 void QuovelM_Click(Keyboard& keyboard);
 // A click on the highlight selects.
 void Text1_Click(Keyboard& keyboard);
+
+// What a step says of the highlight: the key by its spoken name, or in the row phase the
+// row's number and its first key.
+std::string SpokenHighlight(const ProgramState& state, const std::string& caption);
+// Options, Speak Highlight: switches it and keeps the choice in quovel.conf.
+void mnuSpeakHighlight_Click(Keyboard& keyboard);
 
 // Lays the highlight exactly over key button index; withCaption: showing the key's caption.
 void LayHighlightOver(Keyboard& keyboard, int index, bool withCaption);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/hover.h"
 #include "core/additions_file.h"
 #include "core/center_form.h"
 #include "core/flag.h"
@@ -108,6 +109,8 @@ void Load(Program& program) {
     Attempt(program, [&] { values.Width = DefaultWindowWidth(program); });
     Attempt(program, [&] { values = ReadSettings(program); });
     Attempt(program, [&] { ReadAdditions(program); });
+    Attempt(program, [&] { FollowHoverEverywhere(program); });
+    Attempt(program, [&] { m.mnuSpeakHighlight.SetChecked(program.Extras.SpeakHighlight); });
     // Read after every outcome of the settings read, so that mnuCustom always tells
     // whether there is a custom keyboard.
     bool customKeyboardDamaged = false;

@@ -53,6 +53,8 @@ void WireQuovelM(Program& program) {
     m.PopUpCom.OnClick = WhileRunning(p, [&p] { PopUpCom_Click(p); });
     m.ScanCom.OnClick = WhileRunning(p, [&p] { ScanCom_Click(p, p.ScanForm); });
     m.mnuHover.OnClick = WhileRunning(p, [&p] { mnuHover_Click(p, p.HoverForm); });
+    m.mnuHoverEverywhere.OnClick = WhileRunning(p, [&p] { mnuHoverEverywhere_Click(p); });
+    m.mnuSpeakHighlight.OnClick = WhileRunning(p, [&p] { mnuSpeakHighlight_Click(p); });
     m.mnuFM1.OnClick = WhileRunning(p, [&p] { FontMagnificationCommand(p, 1.0f); });
     m.mnuFM12.OnClick = WhileRunning(p, [&p] { FontMagnificationCommand(p, 1.2f); });
     m.mnuFM14.OnClick = WhileRunning(p, [&p] { FontMagnificationCommand(p, 1.4f); });

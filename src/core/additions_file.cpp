@@ -13,6 +13,8 @@ constexpr const char* kPassesSpinKey = "passes-spin";
 constexpr const char* kWordPredictionKey = "word-prediction";
 constexpr const char* kPredictionLanguageKey = "prediction-language";
 constexpr const char* kLearnFromTypingKey = "learn-from-typing";
+constexpr const char* kHoverEverywhereKey = "hover-everywhere";
+constexpr const char* kSpeakHighlightKey = "speak-highlight";
 constexpr std::size_t kLongestLanguage = 8;
 
 bool IsBlank(char c) {
@@ -81,7 +83,7 @@ std::string WriteLanguage(const Additions& values) {
     return values.PredictionLanguage;
 }
 
-const std::array<Setting, 5> kSettings = {{
+const std::array<Setting, 7> kSettings = {{
     {kDwellProgressKey, ReadSwitchInto<&Additions::DwellProgress>,
      WriteSwitch<&Additions::DwellProgress>},
     {kPassesSpinKey, ReadSwitchInto<&Additions::PassesSpinButton>,
@@ -91,6 +93,10 @@ const std::array<Setting, 5> kSettings = {{
     {kPredictionLanguageKey, ReadLanguageInto, WriteLanguage},
     {kLearnFromTypingKey, ReadSwitchInto<&Additions::LearnFromTyping>,
      WriteSwitch<&Additions::LearnFromTyping>},
+    {kHoverEverywhereKey, ReadSwitchInto<&Additions::HoverEverywhere>,
+     WriteSwitch<&Additions::HoverEverywhere>},
+    {kSpeakHighlightKey, ReadSwitchInto<&Additions::SpeakHighlight>,
+     WriteSwitch<&Additions::SpeakHighlight>},
 }};
 
 const Setting* FindSetting(std::string_view key) {

@@ -40,6 +40,11 @@ struct Additions {
     std::string PredictionLanguage;
     // The suggestions learn from what the user types, kept in the user's data folder.
     bool LearnFromTyping = false;
+    // While hover is on, a rest on a menu title, a menu item, a dialog's control or a
+    // message box's button chooses it as a click does; a rest on a text box focuses it.
+    bool HoverEverywhere = false;
+    // While scanning, each step says the highlighted row or key aloud.
+    bool SpeakHighlight = false;
 
     bool operator==(const Additions&) const = default;
 };

@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "core/quovel_m.h"
 #include "platform/services.h"
+#include "platform/speech.h"
 
 namespace quovel {
 
@@ -40,6 +41,11 @@ struct Keyboard {
     AdditionsFile ExtrasFile;
 
     PredictionState Prediction;
+
+    // Says the scanning highlight where the user asked for it; null: no speech.
+    Speech* Speaker = nullptr;
+    // Speech failed once this run and was reported: it is not tried again.
+    bool SpeechGaveUp = false;
 };
 
 }  // namespace quovel

@@ -36,7 +36,7 @@ class QuovelM : public FormModel {
     TimerModel Timer1, Timer2, Timer3;
 
     MenuItem LoadCom, CloseCom, DummyCom, ExitCom, Files;
-    MenuItem PopUpCom, ScanCom, mnuHover;
+    MenuItem PopUpCom, ScanCom, mnuHover, mnuHoverEverywhere, mnuSpeakHighlight;
     MenuItem mnuFM1, mnuFM12, mnuFM14, mnuFM16, mnuFontMagnification;
     // The window's size and place without dragging it.
     MenuItem mnuBiggerKeys, mnuSmallerKeys, mnuMoveToTop, mnuMoveToBottom;

@@ -60,6 +60,10 @@ class Toolkit : public FormHost {
     virtual WindowHandle Handle(const FormModel& form) = 0;
     virtual void Refresh(FormModel& form) = 0;
     virtual void SetFocus(Control& control) = 0;
+    // A rest of the pointer this long on a menu title, a menu item, a control of a dialog
+    // or a button of a message box chooses it as a click does; 0: only the keys take a
+    // rest. With showProgress, what the rest will choose fills up until it does.
+    virtual void SetDwellEverywhere(int milliseconds, bool showProgress) = 0;
 };
 
 enum class ActivationWait { None, UntilOwnWindowHandled };

@@ -52,15 +52,16 @@ TEST(ParseAdditions, ReadsKnownLinesAndKeepsDefaultsForWhatItCannotRead) {
 }
 
 TEST(FormatAdditions, KeepsUnknownLinesInPlaceAndRewritesKnownOnes) {
-    const AdditionsText parsed = ParseAdditions(
-        "# mine\nspeak-highlight=on\nword-prediction=on\nbroken\nfuture-thing = 3 \n");
+    const AdditionsText parsed =
+        ParseAdditions("# mine\nfuture-switch=on\nword-prediction=on\nbroken\nfuture-thing = 3 \n");
     Additions values = parsed.Values;
     values.WordPrediction = false;
     values.LearnFromTyping = true;
 
     EXPECT_EQ(FormatAdditions(values, parsed.Lines),
-              "# mine\nspeak-highlight=on\nword-prediction=off\nfuture-thing = 3\n"
-              "dwell-progress=on\npasses-spin=on\nprediction-language=\nlearn-from-typing=on\n");
+              "# mine\nfuture-switch=on\nword-prediction=off\nfuture-thing = 3\n"
+              "dwell-progress=on\npasses-spin=on\nprediction-language=\nlearn-from-typing=on\n"
+              "hover-everywhere=off\nspeak-highlight=off\n");
     // What is written reads back to the same values, with nothing damaged.
     const AdditionsText again = ParseAdditions(FormatAdditions(values, parsed.Lines));
     EXPECT_EQ(again.Values, values);
@@ -131,9 +132,10 @@ TEST_F(AdditionsStartupTest, AOneRunOverrideIsUsedButNeverSaved) {
 
     EXPECT_EQ(fake.Files.Writes, writesBefore + 1);
     EXPECT_EQ(fake.Files.WriteLog.back(), kConfPath) << "written atomically, by the file store";
-    EXPECT_EQ(fake.Files.Files.at(kConfPath),
-              "dwell-progress=on\nword-prediction=on\nfuture=7\npasses-spin=on\n"
-              "prediction-language=\nlearn-from-typing=off\n");
+    EXPECT_EQ(
+        fake.Files.Files.at(kConfPath),
+        "dwell-progress=on\nword-prediction=on\nfuture=7\npasses-spin=on\n"
+        "prediction-language=\nlearn-from-typing=off\nhover-everywhere=off\nspeak-highlight=off\n");
     EXPECT_FALSE(program.Extras.DwellProgress) << "the override holds for the rest of the run";
     EXPECT_TRUE(program.Extras.WordPrediction);
 }

@@ -52,6 +52,10 @@ class FakeToolkit final : public Toolkit {
     WindowHandle Handle(const FormModel& form) override;
     void Refresh(FormModel&) override { ++Refreshes; }
     void SetFocus(Control& control) override;
+    void SetDwellEverywhere(int milliseconds, bool showProgress) override {
+        DwellEverywhere = milliseconds;
+        DwellEverywhereProgress = showProgress;
+    }
 
     // How many times the timer started a full interval while its form was loaded, as a
     // front end that takes each change at once sees it.
@@ -77,6 +81,9 @@ class FakeToolkit final : public Toolkit {
     bool Ended = false;
     int ExitStatus = EXIT_SUCCESS;
     int Refreshes = 0;
+    // The last dwell everywhere asked for: 0 off.
+    int DwellEverywhere = 0;
+    bool DwellEverywhereProgress = false;
     // The window of every loaded form: the first form loaded gets 0x1000, the next 0x1001
     // and so on. A test may change one, as when a window is re-created; a form that is not
     // loaded has none (0).

@@ -13,6 +13,7 @@
 #include "platform/qt/box_place.h"
 #include "platform/qt/conversions.h"
 #include "platform/qt/deferred_icon_style.h"
+#include "platform/qt/dwell_everywhere.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/twips.h"
 
@@ -63,13 +64,20 @@ class KeyboardMessageBox final : public QMessageBox {
 
 }  // namespace
 
-QtToolkit::QtToolkit(WindowEvents* events) : FrontEnd(events) {
+QtToolkit::QtToolkit(WindowEvents* events)
+    : FrontEnd(events),
+      m_dwellEverywhere(std::make_unique<DwellEverywhere>([this] { return Keyboard(); })) {
     InstallAccessibility();
     InstallDeferredIconStyle();
 }
 
 QtToolkit::~QtToolkit() {
+    m_dwellEverywhere.reset();
     m_windows.clear();
+}
+
+void QtToolkit::SetDwellEverywhere(int milliseconds, bool showProgress) {
+    m_dwellEverywhere->Configure(milliseconds, showProgress);
 }
 
 FormWindow* QtToolkit::WindowOf(const FormModel& form) const {

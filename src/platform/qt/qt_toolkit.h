@@ -15,6 +15,7 @@ class QWidget;
 
 namespace quovel::qt {
 
+class DwellEverywhere;
 class FormWindow;
 
 class QtToolkit final : public Toolkit, public FrontEnd {
@@ -45,6 +46,7 @@ class QtToolkit final : public Toolkit, public FrontEnd {
     WindowHandle Handle(const FormModel& form) override;
     void Refresh(FormModel& form) override;
     void SetFocus(Control& control) override;
+    void SetDwellEverywhere(int milliseconds, bool showProgress) override;
 
   protected:
     void OutermostHandlerDone() override;
@@ -52,6 +54,7 @@ class QtToolkit final : public Toolkit, public FrontEnd {
   private:
     std::map<const FormModel*, std::unique_ptr<FormWindow>> m_windows;
     std::vector<const FormModel*> m_loadOrder;
+    std::unique_ptr<DwellEverywhere> m_dwellEverywhere;
 };
 
 }  // namespace quovel::qt
