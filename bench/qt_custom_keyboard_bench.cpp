@@ -24,6 +24,7 @@
 #include "app/wiring.h"
 #include "custom/designer.h"
 #include "layouts/commands.h"
+#include "memory_readings.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/qt/button_grid.h"
 #include "platform/qt/form_window.h"
@@ -35,17 +36,8 @@ using quovel::FakePlatform;
 using quovel::Program;
 using quovel::qt::QtToolkit;
 
-double HeapMegabytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-double ResidentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
-}
+using quovel::bench::HeapMegabytes;
+using quovel::bench::ResidentMegabytes;
 
 // The running program on the Qt front end, everything but the forms faked: the Full keyboard
 // in a window of 1728 x 200 pixels, then the designer open.

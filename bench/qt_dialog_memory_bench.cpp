@@ -22,6 +22,7 @@
 #include "app/program.h"
 #include "app/wiring.h"
 #include "layouts/commands.h"
+#include "memory_readings.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_toolkit.h"
@@ -35,17 +36,8 @@ using quovel::qt::QtToolkit;
 constexpr int kWarmUpCycles = 20;
 constexpr int kCycles = 200;
 
-double HeapMegabytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-double ResidentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
-}
+using quovel::bench::HeapMegabytes;
+using quovel::bench::ResidentMegabytes;
 
 // The running program on the Qt front end, everything but the forms faked, with the Full
 // keyboard shown. Every message box is answered at once, with Yes where it asks.

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/composition.h"
-#include "platform/services.h"
 #include "platform/text.h"
 
 namespace quovel {
@@ -372,28 +371,28 @@ std::string Quoted(std::string_view part, std::string_view why) {
 
 }  // namespace
 
-Result<> KeystrokeSender::SendKeys(std::string_view keys, SendMode mode) {
+Result<std::vector<KeyStroke>> ParseTypedText(std::string_view keys) {
     // What the user saw is what is typed: a letter and its accent as one character.
     const std::string keyString = ComposedText(keys);
-    const auto strokes = ParseKeyString(keyString);
-    if (!strokes) {
-        const std::string part = FailedPart(keyString, strokes.Error().Position);
-        std::string reason = Quoted(part, strokes.Error().Reason);
-        reason += " Nothing was typed.";
-        if (part.size() == 1 && IsReserved(static_cast<unsigned char>(part[0]))) {
-            reason += " A \"";
-            reason += part;
-            reason += "\" meant as itself is written ";
-            reason += InBraces(part);
-            reason += '.';
-        }
-        return Failure{std::move(reason), strokes.Error().Position};
+    auto strokes = ParseKeyString(keyString);
+    if (strokes) return strokes;
+    const std::string part = FailedPart(keyString, strokes.Error().Position);
+    std::string reason = Quoted(part, strokes.Error().Reason);
+    reason += " Nothing was typed.";
+    if (part.size() == 1 && IsReserved(static_cast<unsigned char>(part[0]))) {
+        reason += " A \"";
+        reason += part;
+        reason += "\" meant as itself is written ";
+        reason += InBraces(part);
+        reason += '.';
     }
-    const Result<> sent = Send(*strokes, mode);
-    if (sent) return sent;
-    const std::size_t index = sent.Error().Position;
-    if (index >= strokes->size()) return Failure{sent.Error().Reason + ".", index};
-    return Failure{Quoted(DescribeStroke((*strokes)[index]), sent.Error().Reason), index};
+    return Failure{std::move(reason), strokes.Error().Position};
+}
+
+Failure DescribeSendFailure(const std::vector<KeyStroke>& strokes, const Failure& failure) {
+    const std::size_t index = failure.Position;
+    if (index >= strokes.size()) return Failure{failure.Reason + ".", index};
+    return Failure{Quoted(DescribeStroke(strokes[index]), failure.Reason), index};
 }
 
 std::string_view KeyName(NamedKey key) {

@@ -59,4 +59,14 @@ struct KeyStroke {
 // each stroke as "+^%", reserved characters and named keys in braces ("+{TAB}", "{%}").
 [[nodiscard]] std::string KeyStringOf(const std::vector<KeyStroke>& strokes);
 
+// A text the user means to type, parsed: each letter with the combining accents after it
+// becomes the one character it reads as, and a failure's reason names the part that cannot
+// be typed and why, as the user is told it: "\"%\": a modifier with no key after it at the
+// end. Nothing was typed."
+[[nodiscard]] Result<std::vector<KeyStroke>> ParseTypedText(std::string_view keys);
+
+// A sender's failure at one of these strokes, worded with the stroke as the user reads it.
+[[nodiscard]] Failure DescribeSendFailure(const std::vector<KeyStroke>& strokes,
+                                          const Failure& failure);
+
 }  // namespace quovel

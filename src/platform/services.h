@@ -142,7 +142,13 @@ class KeystrokeSender {
     // after it typed as the one character it reads as. A failure's reason names the part that
     // cannot be typed and why, as the user is told it: "\"%\": a modifier with no key
     // after it at the end. Nothing was typed."
-    [[nodiscard]] Result<> SendKeys(std::string_view keyString, SendMode mode);
+    [[nodiscard]] Result<> SendKeys(std::string_view keyString, SendMode mode) {
+        const auto strokes = ParseTypedText(keyString);
+        if (!strokes) return strokes.Error();
+        Result<> sent = Send(*strokes, mode);
+        if (sent) return sent;
+        return DescribeSendFailure(*strokes, sent.Error());
+    }
 };
 
 // Whole-file access. Writes replace the file atomically: a crash or a full disk in the
