@@ -196,7 +196,7 @@ void NoteTypedKeys(Keyboard& keyboard, std::string_view keys) {
         StartContext(prediction, true, finished);
         prediction.Target = keyboard.State.TargetWnd;
     }
-    const Result<std::vector<KeyStroke>> parsed = ParseKeyString(keys);
+    const Result<std::vector<KeyStroke>> parsed = ParseTypedText(keys);
     if (!parsed || keyboard.State.ResendOn != kFalse)
         StartContext(prediction, false, finished);
     else
