@@ -116,12 +116,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The about box's link hands the web address to the desktop's handler, xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
-# Word prediction reads the engine's databases, which no library dependency brings in.
-if(QUOVEL_PREDICTION)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS libpresage-data)
-endif()
 # Speak Highlight loads speech-dispatcher's library when it is there; without it the
 # keyboard runs and says once that there is no speech.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS speech-dispatcher)
+# Word prediction reads the engine's databases, which no library dependency brings in,
+# and offers the words they do not have from the language's word list where one is
+# installed.
+if(QUOVEL_PREDICTION)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS libpresage-data)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wamerican | wbritish")
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher, wspanish, witalian")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "../posix/posix_test_support.h"
 #include "platform/presage/presage_predictor.h"
+#include "platform/presage/word_list.h"
 #include "predict/threaded_source.h"
 
 namespace quovel::testing {
@@ -87,6 +89,56 @@ TEST_F(PresageTest, LearningKeepsWhatItLearnedInItsOwnFileForThisUserAlone) {
     ASSERT_EQ(::stat(settings.LearnedFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_FALSE(std::filesystem::exists(home / ".presage"));
+}
+
+TEST(WordList, CompletesAPrefixWithPlainWordsNotYetInTheAnswer) {
+    // Names and possessives are left out, each word once, whatever order the file has.
+    const WordList list(
+        "nation\r\nNational\nnation's\nnationhood\nnative\nnation\nnat\n"
+        "na\u00efve\nwell-being\nB52\n");
+    EXPECT_EQ(list.Size(), 6u);
+    struct Case {
+        std::string prefix;
+        std::size_t count;
+        std::vector<std::string> already, expected;
+    };
+    const Case cases[] = {
+        {"nati", 5, {}, {"nation", "nationhood", "native"}},
+        {"nati", 2, {}, {"nation", "nationhood"}},
+        {"nati", 5, {"nations", "native"}, {"nation", "nationhood"}},
+        {"nat", 5, {}, {"nation", "nationhood", "native"}},  // not the prefix itself
+        {"na\xc3", 5, {}, {"na\u00efve"}},
+        {"well", 5, {}, {"well-being"}},
+        {"x", 5, {}, {}},
+        {"", 5, {}, {}},  // after a space the database alone guesses the next word
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list.Completions(c.prefix, c.count, c.already), c.expected) << c.prefix;
+}
+
+TEST_F(PresageTest, WordsTheDatabaseDoesNotKnowComeFromTheLanguagesWordListAfterItsOwn) {
+    TemporaryDirectory lists;
+    {
+        std::ofstream file(lists / "american-english");
+        file << "nation\nnationhood\nnations\nnative\nnativity\nquovelarium\n";
+    }
+    PredictorSettings settings;
+    const auto engine = OpenPresagePredictor(settings, kPresageDataFolder, lists.Path() + "/");
+    // The database knows "nations" and "native" only: they lead, the list fills up.
+    const std::vector<std::string> nati = engine->Predict("a new Nati", 5);
+    ASSERT_EQ(nati.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(nati.begin(), nati.begin() + 2),
+              (std::vector<std::string>{"nations", "native"}));
+    EXPECT_EQ(std::vector<std::string>(nati.begin() + 2, nati.end()),
+              (std::vector<std::string>{"nation", "nationhood", "nativity"}));
+    EXPECT_EQ(engine->Predict("the quovela", 5), std::vector<std::string>{"quovelarium"});
+
+    // Without a list for the language the database's words are all there is.
+    settings.Language = "it";
+    if (PresageDatabase("it", kPresageDataFolder)) {
+        const auto italian = OpenPresagePredictor(settings, kPresageDataFolder, lists.Path() + "/");
+        EXPECT_TRUE(italian->Predict("il quovela", 5).empty());
+    }
 }
 
 TEST(ThreadedSource, AnswersThroughThePostAndOnlyTheNewestWaitingQuestion) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -38,6 +39,24 @@ std::string Escaped(const std::string& text) {
         }
     }
     return escaped;
+}
+
+// The letters of the word at the end of past, in lower case, as the engine takes them:
+// the apostrophe and the hyphen end a word for it.
+std::string PrefixOf(std::string_view past) {
+    std::size_t start = past.size();
+    while (start > 0) {
+        const char c = past[start - 1];
+        const auto byte = static_cast<unsigned char>(c);
+        if (!(byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              (c >= '0' && c <= '9')))
+            break;
+        --start;
+    }
+    std::string prefix(past.substr(start));
+    for (char& c : prefix)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return prefix;
 }
 
 // What the engine reads the past text from: the question being worked on.
@@ -73,8 +92,11 @@ class InMemoryFile {
 
 class PresagePredictor final : public WordPredictor {
   public:
-    PresagePredictor(const PredictorSettings& settings, const std::string& dataFolder)
+    PresagePredictor(const PredictorSettings& settings, const std::string& dataFolder,
+                     const std::string& wordListFolder)
         : m_learns(settings.Learn) {
+        if (const auto list = WordListFile(settings.Language, wordListFolder))
+            m_words = WordList::Read(*list);
         if (settings.Learn) PrepareLearnedFile(settings.LearnedFile);
         const InMemoryFile configuration(PresageConfiguration(settings, dataFolder));
         m_engine = std::make_unique<Presage>(&m_past, configuration.Path());
@@ -86,7 +108,14 @@ class PresagePredictor final : public WordPredictor {
             m_engine->config("Presage.Selector.SUGGESTIONS", std::to_string(count));
             m_count = count;
         }
-        return m_engine->predict();
+        std::vector<std::string> words = m_engine->predict();
+        // Words the database has not seen: the list's, after every word the engine knows.
+        const auto wanted = static_cast<std::size_t>(std::max(count, 0));
+        if (words.size() < wanted)
+            for (std::string& word :
+                 m_words.Completions(PrefixOf(pastText), wanted - words.size(), words))
+                words.push_back(std::move(word));
+        return words;
     }
 
     void Learn(std::string_view text) override {
@@ -105,6 +134,7 @@ class PresagePredictor final : public WordPredictor {
 
     bool m_learns;
     PastText m_past;
+    WordList m_words;
     std::unique_ptr<Presage> m_engine;
     int m_count = -1;
 };
@@ -121,6 +151,10 @@ std::optional<std::string> PresageDatabase(const std::string& language,
 std::string PresageConfiguration(const PredictorSettings& settings, const std::string& dataFolder) {
     const std::string database =
         PresageDatabase(settings.Language, dataFolder).value_or(dataFolder + "database_en.db");
+    // The recency predictor puts a word typed in the last hundred words before the
+    // database's guesses. Its weight halves every three or four words back (the engine's own
+    // halves every word), so that the words of the paragraph, its subject and names the
+    // database has never seen, stay among the first offered.
     std::string predictors = "QuovelNgramPredictor QuovelRecencyPredictor";
     if (settings.Learn)
         predictors = "QuovelNgramPredictor QuovelLearnedPredictor QuovelRecencyPredictor";
@@ -160,7 +194,7 @@ std::string PresageConfiguration(const PredictorSettings& settings, const std::s
         "  </QuovelNgramPredictor>\n"
         "  <QuovelRecencyPredictor>\n"
         "   <PREDICTOR>RecencyPredictor</PREDICTOR><LOGGER>ERROR</LOGGER>\n"
-        "   <LAMBDA>1</LAMBDA><N_0>1</N_0><CUTOFF_THRESHOLD>100</CUTOFF_THRESHOLD>\n"
+        "   <LAMBDA>0.2</LAMBDA><N_0>1</N_0><CUTOFF_THRESHOLD>100</CUTOFF_THRESHOLD>\n"
         "  </QuovelRecencyPredictor>\n";
     if (settings.Learn)
         xml +=
@@ -180,8 +214,9 @@ std::string PresageConfiguration(const PredictorSettings& settings, const std::s
 }
 
 std::unique_ptr<WordPredictor> OpenPresagePredictor(const PredictorSettings& settings,
-                                                    const std::string& dataFolder) {
-    return std::make_unique<PresagePredictor>(settings, dataFolder);
+                                                    const std::string& dataFolder,
+                                                    const std::string& wordListFolder) {
+    return std::make_unique<PresagePredictor>(settings, dataFolder, wordListFolder);
 }
 
 }  // namespace quovel

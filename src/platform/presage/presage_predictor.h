@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/word_predictor.h"
+#include "platform/presage/word_list.h"
 
 namespace quovel {
 
@@ -23,8 +24,10 @@ std::string PresageConfiguration(const PredictorSettings& settings, const std::s
 std::optional<std::string> PresageDatabase(const std::string& language,
                                            const std::string& dataFolder);
 
-// Opens the engine (the database); throws when it cannot be opened.
+// Opens the engine (the database, and the language's word list in wordListFolder when one
+// is installed); throws when the database cannot be opened.
 std::unique_ptr<WordPredictor> OpenPresagePredictor(
-    const PredictorSettings& settings, const std::string& dataFolder = kPresageDataFolder);
+    const PredictorSettings& settings, const std::string& dataFolder = kPresageDataFolder,
+    const std::string& wordListFolder = kWordListFolder);
 
 }  // namespace quovel
