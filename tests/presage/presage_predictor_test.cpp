@@ -97,16 +97,17 @@ TEST(WordList, CompletesAPrefixWithPlainWordsNotYetInTheAnswer) {
         "nation\r\nNational\nnation's\nnationhood\nnative\nnation\nnat\n"
         "na\u00efve\nwell-being\nB52\n");
     EXPECT_EQ(list.Size(), 6u);
+    // The shorter word first, the list's order among words of one length.
     struct Case {
         std::string prefix;
         std::size_t count;
         std::vector<std::string> already, expected;
     };
     const Case cases[] = {
-        {"nati", 5, {}, {"nation", "nationhood", "native"}},
-        {"nati", 2, {}, {"nation", "nationhood"}},
+        {"nati", 5, {}, {"nation", "native", "nationhood"}},
+        {"nati", 2, {}, {"nation", "native"}},
         {"nati", 5, {"nations", "native"}, {"nation", "nationhood"}},
-        {"nat", 5, {}, {"nation", "nationhood", "native"}},  // not the prefix itself
+        {"nat", 5, {}, {"nation", "native", "nationhood"}},  // not the prefix itself
         {"na\xc3", 5, {}, {"na\u00efve"}},
         {"well", 5, {}, {"well-being"}},
         {"x", 5, {}, {}},
@@ -130,7 +131,7 @@ TEST_F(PresageTest, WordsTheDatabaseDoesNotKnowComeFromTheLanguagesWordListAfter
     EXPECT_EQ(std::vector<std::string>(nati.begin(), nati.begin() + 2),
               (std::vector<std::string>{"nations", "native"}));
     EXPECT_EQ(std::vector<std::string>(nati.begin() + 2, nati.end()),
-              (std::vector<std::string>{"nation", "nationhood", "nativity"}));
+              (std::vector<std::string>{"nation", "nativity", "nationhood"}));
     EXPECT_EQ(engine->Predict("the quovela", 5), std::vector<std::string>{"quovelarium"});
 
     // Without a list for the language the database's words are all there is.

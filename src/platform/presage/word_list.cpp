@@ -63,15 +63,22 @@ std::vector<std::string> WordList::Completions(std::string_view prefix, std::siz
                                                const std::vector<std::string>& already) const {
     std::vector<std::string> found;
     if (prefix.empty()) return found;
+    // A list has no counts: the shorter word is taken for the commoner one. A short prefix
+    // of a long list is cut at enough words to choose from.
+    constexpr std::size_t kLongestScan = 4096;
     auto it =
         std::lower_bound(m_words.begin(), m_words.end(), prefix,
                          [](const std::string& word, std::string_view p) { return word < p; });
-    for (; it != m_words.end() && found.size() < count; ++it) {
+    for (; it != m_words.end() && found.size() < kLongestScan; ++it) {
         if (it->compare(0, prefix.size(), prefix) != 0) break;
         if (it->size() <= prefix.size()) continue;
         if (std::find(already.begin(), already.end(), *it) != already.end()) continue;
         found.push_back(*it);
     }
+    std::stable_sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+        return a.size() < b.size();
+    });
+    if (found.size() > count) found.resize(count);
     return found;
 }
 

@@ -27,8 +27,8 @@ class WordList {
     // Reads the file; an empty list when it cannot be read.
     static WordList Read(const std::string& path);
 
-    // The words that begin with prefix and are longer than it, in the list's order, at
-    // most count, leaving out those in already.
+    // The words that begin with prefix and are longer than it, the shorter first (in the
+    // list's order among the same length), at most count, leaving out those in already.
     std::vector<std::string> Completions(std::string_view prefix, std::size_t count,
                                          const std::vector<std::string>& already) const;
 
