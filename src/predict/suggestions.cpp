@@ -94,6 +94,15 @@ bool StartEngine(Keyboard& keyboard) {
     return true;
 }
 
+// Learning only when asked, and never from a password field; nothing is handed on
+// otherwise.
+void LearnFinished(Keyboard& keyboard, std::vector<std::string>& finished) {
+    PredictionState& prediction = keyboard.Prediction;
+    if (keyboard.Extras.LearnFromTyping && !prediction.InPassword)
+        for (std::string& text : finished) prediction.Source->Learn(std::move(text));
+    finished.clear();
+}
+
 void SwitchPrediction(Keyboard& keyboard, bool on) {
     if (on && !StartEngine(keyboard)) {
         keyboard.Platform.Forms.MessageBox(kPredictionUnavailable, "Sorry", MsgButtons::Ok,
@@ -194,6 +203,9 @@ void NoteTypedKeys(Keyboard& keyboard, std::string_view keys) {
     std::vector<std::string> finished;
     if (prediction.Target != keyboard.State.TargetWnd) {
         StartContext(prediction, true, finished);
+        LearnFinished(keyboard, finished);
+        // Whether the new target is a password field is known once its field is read.
+        prediction.InPassword = false;
         prediction.Target = keyboard.State.TargetWnd;
     }
     const Result<std::vector<KeyStroke>> parsed = ParseTypedText(keys);
@@ -201,9 +213,7 @@ void NoteTypedKeys(Keyboard& keyboard, std::string_view keys) {
         StartContext(prediction, false, finished);
     else
         ApplyStrokes(prediction, *parsed, finished);
-    // Learning only when asked; nothing is handed on otherwise.
-    if (keyboard.Extras.LearnFromTyping && !prediction.InPassword)
-        for (std::string& text : finished) prediction.Source->Learn(std::move(text));
+    LearnFinished(keyboard, finished);
     AskForSuggestions(keyboard);
 }
 
@@ -213,11 +223,13 @@ void ShowSuggestions(Keyboard& keyboard, unsigned question, const std::vector<st
     if (question != prediction.Question || !keyboard.State.SuggestionRowOn) return;
     if (read) {
         prediction.InPassword = read->Password;
-        if (read->Password) {
-            ClearRow(keyboard.Main);
-            return;
-        }
-        TakeFieldText(prediction, read->BeforeCaret);
+        if (!read->Password) TakeFieldText(prediction, read->BeforeCaret);
+    }
+    // In a password field no answer shows, not even one made before the field was read
+    // again: its words would show the letters typed.
+    if (prediction.InPassword) {
+        ClearRow(keyboard.Main);
+        return;
     }
     const std::string_view typed = WordBeingTyped(prediction.Past);
     const std::vector<std::string> row =

@@ -34,10 +34,11 @@ bool EndsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// What the field holds, when it is not what the keys typed.
+// What the field holds, when it is not what the keys typed, or when it is or just stopped
+// being a password field (lastPassword: what the last reading found).
 std::optional<TargetText> ReadDifferentContext(
     TargetTextReader& reader, const std::string& typed,
-    const std::shared_ptr<ThreadedSource::Shared>& shared) {
+    const std::shared_ptr<ThreadedSource::Shared>& shared, bool& lastPassword) {
     for (int reading = 0; reading < 2; ++reading) {
         std::optional<TargetText> read;
         try {
@@ -45,12 +46,21 @@ std::optional<TargetText> ReadDifferentContext(
         } catch (...) {
             return std::nullopt;
         }
-        if (!read) return std::nullopt;
-        if (read->Password) return read;
-        if (read->BeforeCaret == typed) return std::nullopt;
+        if (read && read->Password) {
+            lastPassword = true;
+            return read;
+        }
+        if (read && lastPassword) {
+            lastPassword = false;
+            return read;
+        }
+        // Right after a key the target is activated again, and for a moment it may show no
+        // active window: read once more.
+        if (!read && reading == 1) return std::nullopt;
+        if (read && read->BeforeCaret == typed) return std::nullopt;
         // The field holds what was typed and more before it: the fuller context.
-        if (EndsWith(read->BeforeCaret, typed)) return read;
-        if (reading == 1) return read;
+        if (read && EndsWith(read->BeforeCaret, typed)) return read;
+        if (read && reading == 1) return read;
         std::unique_lock lock(shared->Lock);
         // A newer key is waiting: its own answer will read again.
         if (shared->Wake.wait_for(lock, kSecondReading,
@@ -58,6 +68,16 @@ std::optional<TargetText> ReadDifferentContext(
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+// Whether the field in front is a password field; a reader that fails counts as one.
+bool InPasswordField(TargetTextReader& reader) {
+    try {
+        const std::optional<TargetText> read = reader.ReadFocusedText();
+        return read && read->Password;
+    } catch (...) {
+        return true;
+    }
 }
 
 void Work(const std::shared_ptr<ThreadedSource::Shared>& shared, const EngineMaker& makeEngine,
@@ -70,6 +90,7 @@ void Work(const std::shared_ptr<ThreadedSource::Shared>& shared, const EngineMak
         engine.reset();
     }
     const std::weak_ptr<ThreadedSource::Shared> weak = shared;
+    bool lastPassword = false;
     for (;;) {
         std::optional<ThreadedSource::Shared::Question> question;
         std::deque<std::string> toLearn;
@@ -82,6 +103,10 @@ void Work(const std::shared_ptr<ThreadedSource::Shared>& shared, const EngineMak
             question.swap(shared->Waiting);
             toLearn.swap(shared->ToLearn);
         }
+        // The keyboard learns nothing typed into a password field once it has read the
+        // field; a password typed in one go (a macro, Resend) may end before that, so the
+        // field in front is read again here.
+        if (reader && !toLearn.empty() && InPasswordField(*reader)) toLearn.clear();
         for (const std::string& text : toLearn) {
             try {
                 if (engine) engine->Learn(text);
@@ -100,7 +125,8 @@ void Work(const std::shared_ptr<ThreadedSource::Shared>& shared, const EngineMak
             if (alive && alive->Alive) answer(number, std::move(words), std::nullopt);
         });
         if (!reader) continue;
-        std::optional<TargetText> read = ReadDifferentContext(*reader, question->PastText, shared);
+        std::optional<TargetText> read =
+            ReadDifferentContext(*reader, question->PastText, shared, lastPassword);
         if (!read) continue;
         std::vector<std::string> fromField;
         try {

@@ -21,7 +21,9 @@ class ThreadedSource final : public SuggestionSource {
   public:
     // reader, when there is one, is asked after each answer what the target holds before
     // its caret; where that is not what the keys typed (the user clicked elsewhere in the
-    // text) or it is a password field, a second answer follows, made from it.
+    // text) or it is a password field, a second answer follows, made from it. Before text
+    // is learned the field is read again: nothing is learned while a password field is in
+    // front.
     ThreadedSource(EngineMaker makeEngine, PostToInterface post, SuggestionAnswer answer,
                    std::unique_ptr<TargetTextReader> reader = nullptr);
     // Waits for the question being worked on, drops the others; answers not yet run on

@@ -2,10 +2,12 @@
 is written to a file (replaced atomically) at every change; OUTPUT.ready is written once the
 entry is shown and focused.
 
-    gtk_entry.py TITLE OUTPUT [TEXT CARET]
+    gtk_entry.py [--password] TITLE OUTPUT [TEXT CARET]
 
 With TEXT the entry starts holding it, and its caret is moved to CARET once the window is
-up, so that a reader over AT-SPI sees the caret move into an existing text.
+up, so that a reader over AT-SPI sees the caret move into an existing text. With
+--password the entry hides what it holds, as a password field does, and assistive tools
+see its role as password text.
 """
 
 import os
@@ -18,9 +20,13 @@ from gi.repository import GLib, Gtk  # noqa: E402
 
 
 def main():
-    title, output = sys.argv[1], sys.argv[2]
-    text = sys.argv[3] if len(sys.argv) > 3 else None
-    caret = int(sys.argv[4]) if len(sys.argv) > 4 else -1
+    arguments = sys.argv[1:]
+    password = arguments[:1] == ["--password"]
+    if password:
+        arguments = arguments[1:]
+    title, output = arguments[0], arguments[1]
+    text = arguments[2] if len(arguments) > 2 else None
+    caret = int(arguments[3]) if len(arguments) > 3 else -1
 
     def write(content):
         temporary = output + ".tmp"
@@ -36,6 +42,7 @@ def main():
     window.set_default_size(500, 80)
     window.move(40, 40)
     entry = Gtk.Entry()
+    entry.set_visibility(not password)
     if text is not None:
         entry.set_text(text)
     entry.connect("changed", lambda e: write(e.get_text()))

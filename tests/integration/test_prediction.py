@@ -23,22 +23,36 @@ def classic_settings(scan="0", scan_interval="0", keyboard="0", hover="0"):
                           "0", hover, "0", "1", "0", "0", "0", "0"])
 
 
-def prediction_on():
+def prediction_on(learning=False):
     os.makedirs(settings_dir(), exist_ok=True)
     with open(os.path.join(settings_dir(), CONF), "w") as conf:
         conf.write("word-prediction=on\n")
+        if learning:
+            conf.write("learn-from-typing=on\n")
+
+
+def learned_bytes():
+    """Everything the learned-words database holds, its journals with it."""
+    content = b""
+    if os.path.isdir(data_dir()):
+        for name in os.listdir(data_dir()):
+            if name.startswith("learned-words.db"):
+                with open(os.path.join(data_dir(), name), "rb") as f:
+                    content += f.read()
+    return content
 
 
 class GtkEntry:
     """A GTK text entry holding a text, its caret moved into it, as a target."""
 
-    def __init__(self, test, title, text, caret):
+    def __init__(self, test, title, text=None, caret=None, password=False):
         self.title = title
         self.out = os.path.join(test.work, "entry.txt")
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gtk_entry.py")
         env = dict(os.environ, GTK_A11Y="atspi", NO_AT_BRIDGE="0")
-        test.processes.start(["/usr/bin/python3", script, title, self.out, text, str(caret)],
-                             "entry", env=env)
+        argv = ["/usr/bin/python3", script] + (["--password"] if password else [])
+        argv += [title, self.out] + ([text, str(caret)] if text is not None else [])
+        test.processes.start(argv, "entry", env=env)
         poll("the GTK entry", lambda: os.path.exists(self.out + ".ready"), 20)
         window = poll("the window of the entry",
                       lambda: next(iter(windows_named("^" + re.escape(title) + "$")), None), 15)
@@ -173,6 +187,29 @@ class PredictionTest(TypingTestCase):
         poll("the word completed in the entry",
              lambda: entry.text() == "The United States of America  and its people", 10,
              interval=0.05, seen=lambda: repr(entry.text()))
+
+    def test_a_password_field_is_never_read_and_nothing_typed_into_it_is_learned(self):
+        prediction_on(learning=True)
+        entry = GtkEntry(self, "Password", password=True)
+        self.start_keyboard()
+        self.connect(self.target, " ")
+        self.ordered_suggestions()  # in the terminal the row guesses
+        self.follow(entry)
+        for caption in ("k", "w", "z", ".", "Enter"):
+            click(*self.key_below_row(caption).centre)
+            move_pointer_away()
+            # Read as a password field: the row stays empty at every key.
+            poll(f"an empty suggestion row after {caption}", lambda: not self.suggestions(), 5,
+                 interval=0.1,
+                 seen=lambda: sorted(self.suggestions()))
+        poll("kwz. typed into the password field", lambda: entry.text() == "kwz.", 10,
+             interval=0.05, seen=lambda: repr(entry.text()))
+        # The same letters typed into the terminal are learned: the check below can see them.
+        self.connect(self.target, " ")
+        self.type_keys(self.target, ["q", "w", "z", ".", "Enter"])
+        poll("qwz learned from the terminal", lambda: b"qwz" in learned_bytes(), 10,
+             interval=0.1)
+        self.assertNotIn(b"kwz", learned_bytes(), "a word typed into a password field learned")
 
     def test_nothing_is_written_while_learning_is_off(self):
         prediction_on()

@@ -142,6 +142,61 @@ TEST_F(PresageTest, WordsTheDatabaseDoesNotKnowComeFromTheLanguagesWordListAfter
     }
 }
 
+TEST(ThreadedSource, LearnsNothingWhileAPasswordFieldIsInFront) {
+    struct Shared {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        std::vector<std::string> Learned;
+        bool Password = false;
+        int Reads = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    class Engine final : public WordPredictor {
+      public:
+        explicit Engine(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+        std::vector<std::string> Predict(std::string_view, int) override { return {}; }
+        void Learn(std::string_view text) override {
+            const std::lock_guard guard(m_shared->Lock);
+            m_shared->Learned.emplace_back(text);
+            m_shared->Changed.notify_all();
+        }
+
+      private:
+        std::shared_ptr<Shared> m_shared;
+    };
+    class Reader final : public TargetTextReader {
+      public:
+        explicit Reader(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+        std::optional<TargetText> ReadFocusedText() override {
+            const std::lock_guard guard(m_shared->Lock);
+            ++m_shared->Reads;
+            m_shared->Changed.notify_all();
+            return TargetText{"", m_shared->Password};
+        }
+
+      private:
+        std::shared_ptr<Shared> m_shared;
+    };
+    ThreadedSource source([shared] { return std::make_unique<Engine>(shared); },
+                          [](std::function<void()>) {}, [](unsigned, auto, auto) {},
+                          std::make_unique<Reader>(shared));
+    std::unique_lock lock(shared->Lock);
+    shared->Password = true;
+    lock.unlock();
+    // A password and its Enter typed in one go, before any answer read the field.
+    source.Learn("hunter2\n");
+    lock.lock();
+    ASSERT_TRUE(shared->Changed.wait_for(lock, std::chrono::seconds(30),
+                                         [&] { return shared->Reads > 0; }));
+    shared->Password = false;
+    lock.unlock();
+    source.Learn("a plain sentence.");
+    lock.lock();
+    ASSERT_TRUE(shared->Changed.wait_for(lock, std::chrono::seconds(30),
+                                         [&] { return !shared->Learned.empty(); }));
+    EXPECT_EQ(shared->Learned, std::vector<std::string>{"a plain sentence."});
+}
+
 TEST(ThreadedSource, AnswersThroughThePostAndOnlyTheNewestWaitingQuestion) {
     std::mutex lock;
     std::condition_variable posted;

@@ -297,8 +297,17 @@ TEST_F(SuggestionRowTest, APasswordFieldShowsNothingAndLearnsNothing) {
     Click("s");
     source->AnswerFromField({"", true});
     EXPECT_EQ(Row(), (std::vector<std::string>{"", "", "", "", ""}));
-    for (const char* caption : {"e", "c", "r", "e", "t", ".", "Enter"}) Click(caption);
+    // The next answer comes before the field is read again: it shows nothing either.
+    Type("e");
+    EXPECT_EQ(Row(), (std::vector<std::string>{"", "", "", "", ""}));
+    for (const char* caption : {"c", "r", "e", "t", ".", "Enter"}) Click(caption);
     EXPECT_TRUE(engine.Learned.empty());
+
+    // Another application, whose text is not read (a terminal): learning goes on there.
+    fake.Windows.AddWindow(0x2002, "Terminal");
+    program.State.TargetWnd = 0x2002;
+    for (const char* caption : {"h", "e", "."}) Type(caption);
+    EXPECT_EQ(engine.Learned, std::vector<std::string>{"he."});
 }
 
 TEST_F(SuggestionRowTest, WithoutAnEngineTheOptionSaysSoAndStaysOff) {
