@@ -190,8 +190,8 @@ void ReturnToKeys(Keyboard& keyboard) {
     if (m.Timer2.Enabled()) m.Timer2.Restart();
     Mark(keyboard);
     LayHighlightOver(keyboard, state.ScanKey, true);
-    if (state.ScanOn != kFalse && m.KeyButton.Exists(state.ScanKey))
-        Speak(keyboard, SpokenHighlight(state, m.KeyButton[state.ScanKey].Caption()));
+    if (const Control* key = m.KeyNumbered(state.ScanKey); key && state.ScanOn != kFalse)
+        Speak(keyboard, SpokenHighlight(state, key->Caption()));
     ReadSwitch(keyboard);
 }
 

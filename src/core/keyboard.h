@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/additions_file.h"
+#include "core/prediction_state.h"
 #include "core/program_state.h"
 #include "core/quovel_m.h"
 #include "core/scan_cycle.h"
@@ -45,6 +46,8 @@ struct Keyboard {
     Additions Extras;
     AdditionsOverrides ExtrasOverrides;
     AdditionsFile ExtrasFile;
+
+    PredictionState Prediction;
 
     // Says the scanning highlight where the user asked for it; null: no speech.
     Speech* Speaker = nullptr;

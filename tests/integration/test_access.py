@@ -128,6 +128,14 @@ class HoverTest(AccessTestCase):
             except Timeout:
                 continue
         move_pointer_away()
+        # Where the pointer rested on an item with a submenu (Prediction Language), that
+        # submenu opened over the menu; each Escape closes one of them.
+        for _ in range(2):
+            try:
+                poll("the menu to close", lambda: not menus_open(self.pid), 2)
+                break
+            except Timeout:
+                run("xdotool", "key", "Escape", check=True)
         poll("the menu to close", lambda: not menus_open(self.pid), 5)
         self.assertTrue(self.menu_checked("Pop Up"), "no dwell chose a menu item")
         self.assertEqual(self.target.received(), received)

@@ -11,6 +11,7 @@
 #include "access_fixture.h"
 #include "app/startup.h"
 #include "core/additions_file.h"
+#include "platform/fake/fake_predictor.h"
 #include "platform/fake/fake_speech.h"
 
 namespace quovel::testing {
@@ -54,7 +55,9 @@ class ScanEverywhereTest : public AccessTest {
         switch (mark.What) {
             case ScanMark::On::Nothing:
                 if (!Main().Text1.Visible()) return "nothing";
-                return "key " + Key(State().ScanKey).Caption();
+                if (const Control* key = Main().KeyNumbered(State().ScanKey))
+                    return "key " + key->Caption();
+                return "key ?";
             case ScanMark::On::MenuBar:
                 return "menu bar";
             case ScanMark::On::MenuItem:
@@ -96,6 +99,27 @@ TEST_F(ScanEverywhereTest, TheMenuBarIsTheLastRowAndTheRowsComeRoundAgain) {
     // Off, the rows are the keyboard's alone again.
     Fire(Main().mnuScanEverywhere.OnClick);
     EXPECT_EQ(Walk(5), (std::vector<std::string>{"key g", "key m", "key s", "key y", "key a"}));
+}
+
+// With word prediction the suggestion row is the first row; the menu bar stays the last.
+TEST_F(ScanEverywhereTest, TheSuggestionRowStaysFirstAndTheMenuBarLast) {
+    FakeWordPredictor engine{{"the", "that", "this", "then", "there"}};
+    FakeSuggestionSource* source = nullptr;
+    program.Prediction.MakeSource = [&](const PredictorSettings&, SuggestionAnswer answer) {
+        auto made = std::make_unique<FakeSuggestionSource>(engine, std::move(answer));
+        source = made.get();
+        return made;
+    };
+    Fire(Main().mnuWordPrediction.OnClick);
+    ASSERT_NE(source, nullptr);
+    source->AnswerAll();
+    SwitchOn();
+    ASSERT_TRUE(StepTo("menu bar"));
+    Step();
+    EXPECT_EQ(State().ScanKey, QuovelM::SuggestionNumber(0)) << "back to the suggestions";
+    EXPECT_TRUE(Main().Text1.Visible());
+    EXPECT_EQ(Walk(6),
+              (std::vector<std::string>{"key a", "key g", "key m", "key s", "key y", "menu bar"}));
 }
 
 TEST_F(ScanEverywhereTest, OnlyWhileScanning) {
