@@ -107,41 +107,39 @@ TEST_F(ScanMarksTest, TheFrameLiesAroundWhatItMarksAndTakesNoFocus) {
     const int next = form.List1.ListIndex() + 1;
     struct Case {
         const char* what;
-        ScanMark mark;
+        ScanMark::On on;
+        const MenuItem* item;
+        const Control* target;
+        int part;
+        const char* said;
         QWidget* over;
         QRect area;
     };
     const Case cases[] = {
-        {"a button",
-         {.What = ScanMark::On::Control, .Form = &form, .Target = &form.Ok, .Said = "Ok"},
-         ok,
-         ok->rect()},
-        {"the window",
-         {.What = ScanMark::On::Window, .Form = &form, .Said = "Scanned"},
-         window->Area(),
+        {"a button", ScanMark::On::Control, nullptr, &form.Ok, 0, "Ok", ok, ok->rect()},
+        {"the window", ScanMark::On::Window, nullptr, nullptr, 0, "Scanned", window->Area(),
          window->Area()->rect()},
-        {"the menu bar",
-         {.What = ScanMark::On::MenuBar, .Form = &form, .Said = "menu bar"},
-         window->MenuBarWidget(),
-         window->MenuBarWidget()->rect()},
-        {"a title",
-         {.What = ScanMark::On::MenuItem, .Form = &form, .Item = &form.Title, .Said = "Title"},
+        {"the menu bar", ScanMark::On::MenuBar, nullptr, nullptr, 0, "menu bar",
+         window->MenuBarWidget(), window->MenuBarWidget()->rect()},
+        {"a title", ScanMark::On::MenuItem, &form.Title, nullptr, 0, "Title",
          window->MenuBarWidget(),
          window->MenuBarWidget()->actionGeometry(window->ActionOf(form.Title))},
-        {"the entry after the selected one",
-         {.What = ScanMark::On::Control,
-          .Form = &form,
-          .Target = &form.List1,
-          .Part = 1,
-          .Said = "List1 next"},
-         list->viewport(),
-         list->visualItemRect(list->item(next))},
+        {"the entry after the selected one", ScanMark::On::Control, nullptr, &form.List1, 1,
+         "List1 next", list->viewport(), list->visualItemRect(list->item(next))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        toolkit.ShowScanMark(c.mark);
+        ScanMark mark;
+        mark.What = c.on;
+        mark.Form = &form;
+        mark.Item = c.item;
+        mark.Target = c.target;
+        mark.Part = c.part;
+        mark.Said = c.said;
+        toolkit.ShowScanMark(mark);
         EXPECT_TRUE(FramesAround(c.over, c.area));
-        EXPECT_EQ(Frame()->accessibleName().toStdString(), "Scan highlight: " + c.mark.Said);
+        EXPECT_EQ(Frame()->accessibleName().toStdString(),
+                  std::string("Scan highlight: ") + c.said);
     }
     // A scroll bar's two arrows, each inside the bar at its own end.
     toolkit.ShowScanMark(
