@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ class ScanMarksTest : public ::testing::Test {
     ~ScanMarksTest() override {
         toolkit.ReadSwitch({});
         toolkit.OpenScanMenu(form, nullptr);
+        // The form's window goes later, after the form: gone before the toolkit it renders
+        // for, not after it.
+        model.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The highlight's window, when it shows.
@@ -93,7 +98,8 @@ class ScanMarksTest : public ::testing::Test {
     }
 
     QtToolkit toolkit;
-    Scanned form;
+    std::optional<Scanned> model;
+    Scanned& form = model.emplace();
     FormWindow* window = nullptr;
     int okClicks = 0;
 };
