@@ -1,18 +1,26 @@
 // Pictures of what the scanning highlight and the dwell fill look like, to compare two builds
 // pixel for pixel (ImageMagick `compare -metric AE`) after a change that must not show:
 //   highlight-<keyboard>-<step>.png  the keyboard window after each of the first scanning steps
+//   shown-<keyboard>-<step>.png      the same as the window system holds it after the step's
+//                                    repaint of only what changed
 //   fill-<keyboard>-<n>.png          each distinct picture of a key while a dwell of 1 s fills
 //                                    it, in order (a custom keyboard of 20 x 20 keys is drawn
 //                                    as one grid)
-// Usage: QT_QPA_PLATFORM=offscreen qt_look_shots FOLDER (offscreen is set when unset).
+//   big-<n>-<stage>.png              a custom keyboard of n x n keys with captions of many
+//                                    kinds, drawn whole and after changes of a few keys
+// Usage: QT_QPA_PLATFORM=offscreen qt_look_shots FOLDER (offscreen is set when unset; under
+// xcb the shown pictures are read back from the X server).
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <string>
 
@@ -56,8 +64,13 @@ struct Keyboard {
             }
         });
         window = toolkit.WindowOf(program.Main);
-        QCoreApplication::processEvents();
+        // Past the time a window manager may take to tell its frame, after which the
+        // window may be placed and sized once more: every run then shows the same.
+        QEventLoop settle;
+        QTimer::singleShot(kSettleMilliseconds, Qt::PreciseTimer, &settle, &QEventLoop::quit);
+        settle.exec();
     }
+    static constexpr int kSettleMilliseconds = 800;
 
     FakePlatform fake;
     QtToolkit toolkit;
@@ -74,6 +87,12 @@ bool Save(const QPixmap& picture, const QString& path) {
     return false;
 }
 
+// The window as the window system shows it: what the repaints left in it.
+QPixmap Shown(QWidget& window) {
+    QCoreApplication::processEvents();
+    return window.windowHandle()->screen()->grabWindow(window.winId());
+}
+
 bool ShootHighlight(const QString& folder, std::int16_t keyboardType, const char* name) {
     Keyboard keyboard(keyboardType, 0);
     keyboard.toolkit.Dispatch([&] {
@@ -87,6 +106,9 @@ bool ShootHighlight(const QString& folder, std::int16_t keyboardType, const char
         QCoreApplication::processEvents();
         if (!Save(keyboard.window->grab(),
                   QString("%1/highlight-%2-%3.png").arg(folder, name).arg(step, 2, 10, QChar('0'))))
+            return false;
+        if (!Save(Shown(*keyboard.window),
+                  QString("%1/shown-%2-%3.png").arg(folder, name).arg(step, 2, 10, QChar('0'))))
             return false;
     }
     return true;
@@ -129,6 +151,36 @@ bool ShootFill(const QString& folder, std::int16_t keyboardType, const char* nam
     return true;
 }
 
+bool ShootBig(const QString& folder, int n) {
+    Keyboard keyboard(static_cast<std::int16_t>(-n), 0);
+    quovel::ControlArray& keys = keyboard.program.Main.KeyButton;
+    const char* const captions[] = {
+        "A",          "Shift",      "&&", "&Menu", "\xc3\xa9\xe2\x82\xac",
+        "Back Space", "WWWWWWWWWW", "1",  "Ctrl",  " "};
+    keyboard.toolkit.Dispatch([&] {
+        for (int i = 0; i < keys.UpperBound(); ++i) {
+            if (!keys.Exists(i)) continue;
+            keys[i].SetCaption(captions[i % std::size(captions)]);
+            if (i % 17 == 3) keys[i].SetFontSize(14);
+            if (i % 23 == 5) keys[i].SetColours(0x0000ff, 0xc0ffc0);
+            if (i % 29 == 7) keys[i].SetEnabled(false);
+            if (i % 31 == 11) keys[i].SetVisible(false);
+        }
+    });
+    const QString stem = QString("%1/big-%2-").arg(folder).arg(n);
+    if (!Save(keyboard.window->grab(), stem + "whole.png") ||
+        !Save(Shown(*keyboard.window), stem + "shown.png"))
+        return false;
+    keyboard.toolkit.Dispatch([&] {
+        keys[2].SetCaption("Changed");
+        keys[4].SetColours(0xff0000, 0xffffff);
+        keys[6].SetVisible(false);
+        keys[8].SetFontSize(6);
+    });
+    return Save(keyboard.window->grab(), stem + "changed-whole.png") &&
+           Save(Shown(*keyboard.window), stem + "changed-shown.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +195,7 @@ int main(int argc, char** argv) {
     const bool done = ShootHighlight(folder, quovel::kFullKeyboard, "full") &&
                       ShootHighlight(folder, quovel::kQwertyKeyboard, "qwerty") &&
                       ShootFill(folder, quovel::kFullKeyboard, "full") &&
-                      ShootFill(folder, -20, "grid");
+                      ShootFill(folder, -20, "grid") && ShootBig(folder, 12) &&
+                      ShootBig(folder, 60);
     return done ? 0 : 1;
 }
