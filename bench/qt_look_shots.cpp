@@ -151,6 +151,8 @@ bool ShootFill(const QString& folder, std::int16_t keyboardType, const char* nam
     return true;
 }
 
+constexpr float kTallWindowTwips = 15000;
+
 bool ShootBig(const QString& folder, int n) {
     Keyboard keyboard(static_cast<std::int16_t>(-n), 0);
     quovel::ControlArray& keys = keyboard.program.Main.KeyButton;
@@ -167,6 +169,10 @@ bool ShootBig(const QString& folder, int n) {
             if (i % 31 == 11) keys[i].SetVisible(false);
         }
     });
+    // Tall once the keyboard's own height rule ran, so that the keys are big enough for
+    // their captions.
+    keyboard.toolkit.Dispatch([&] { keyboard.program.Main.SetHeight(kTallWindowTwips); });
+    QCoreApplication::processEvents();
     const QString stem = QString("%1/big-%2-").arg(folder).arg(n);
     if (!Save(keyboard.window->grab(), stem + "whole.png") ||
         !Save(Shown(*keyboard.window), stem + "shown.png"))
