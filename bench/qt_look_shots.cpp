@@ -15,7 +15,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -25,60 +24,20 @@
 #include <string>
 
 #include "access/scanning.h"
-#include "app/program.h"
-#include "app/wiring.h"
-#include "custom/designer.h"
 #include "layouts/commands.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_bench_fixture.h"
 
 namespace {
 
-using quovel::FakePlatform;
-using quovel::Program;
-using quovel::qt::QtToolkit;
-
-struct Keyboard {
+struct Keyboard : quovel::bench::QtProgram {
     // keyboardType: a built-in keyboard, or -n for a custom keyboard of n x n keys.
     Keyboard(std::int16_t keyboardType, float hoverInterval) {
-        fake.Instance.DataDir = "/data/";
-        quovel::WireQuovelM(program);
-        program.State.FontMagnification = 1;
-        program.State.HoverInterval = hoverInterval;
-        toolkit.Dispatch([&] {
-            program.Main.Timer1.SetInterval(static_cast<int>(hoverInterval));
-            program.Main.SetWidth(25920);
-            program.Main.SetHeight(2400);
-            program.Main.Show();
-            quovel::KeyboardCommand(program,
-                                    keyboardType < 0 ? quovel::kFullKeyboard : keyboardType);
-            if (keyboardType < 0) {
-                program.State.WinDir = "/windows/";
-                program.State.AppDir = "/data/";
-                program.Main.mnuDesignCustom.OnClick();
-                program.Designer->Text1.SetText(std::to_string(-keyboardType));
-                program.Designer->Text2.SetText(std::to_string(-keyboardType));
-                program.Designer->Command1.OnClick();
-                program.Designer->Command3.OnClick();  // kept: the designer closes
-            }
-        });
-        window = toolkit.WindowOf(program.Main);
+        ShowKeyboard(keyboardType, hoverInterval);
         // Past the time a window manager may take to tell its frame, after which the
         // window may be placed and sized once more: every run then shows the same.
-        QEventLoop settle;
-        QTimer::singleShot(kSettleMilliseconds, Qt::PreciseTimer, &settle, &QEventLoop::quit);
-        settle.exec();
+        quovel::bench::RunEventLoop(kSettleMilliseconds);
     }
     static constexpr int kSettleMilliseconds = 800;
-
-    FakePlatform fake;
-    QtToolkit toolkit;
-    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
-                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
-                              fake.Directories, fake.Web};
-    Program program{services};
-    quovel::qt::FormWindow* window = nullptr;
 };
 
 bool Save(const QPixmap& picture, const QString& path) {
@@ -143,15 +102,11 @@ bool ShootFill(const QString& folder, std::int16_t keyboardType, const char* nam
                     QString("%1/fill-%2-%3.png").arg(folder, name).arg(shots++, 2, 10, QChar('0'))))
                 return false;
         }
-        QEventLoop wait;
-        QTimer::singleShot(2, Qt::PreciseTimer, &wait, &QEventLoop::quit);
-        wait.exec();
+        quovel::bench::RunEventLoop(2);
     }
     std::printf("%s: %d distinct pictures of the filling key\n", name, shots);
     return true;
 }
-
-constexpr float kTallWindowTwips = 15000;
 
 bool ShootBig(const QString& folder, int n) {
     Keyboard keyboard(static_cast<std::int16_t>(-n), 0);
@@ -171,8 +126,7 @@ bool ShootBig(const QString& folder, int n) {
     });
     // Tall once the keyboard's own height rule ran, so that the keys are big enough for
     // their captions.
-    keyboard.toolkit.Dispatch([&] { keyboard.program.Main.SetHeight(kTallWindowTwips); });
-    QCoreApplication::processEvents();
+    keyboard.MakeTall();
     const QString stem = QString("%1/big-%2-").arg(folder).arg(n);
     if (!Save(keyboard.window->grab(), stem + "whole.png") ||
         !Save(Shown(*keyboard.window), stem + "shown.png"))
