@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -60,6 +62,26 @@ void QtProgram::MakeTall(float heightTwips) {
 void QtProgram::Settle() {
     QCoreApplication::processEvents();
     window->repaint();
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool MessageBoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = event->type() == QEvent::Show ? qobject_cast<QMessageBox*>(watched) : nullptr;
+    if (box) {
+        // Once the box's own loop runs.
+        QTimer::singleShot(0, box, [box] {
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            if (QAbstractButton* answer = yes ? yes : box->buttons().value(0)) answer->click();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void RunEventLoop(int milliseconds) {

@@ -5,6 +5,7 @@
 // the program's main.
 
 #include <QEvent>
+#include <QObject>
 #include <QPoint>
 #include <Qt>
 #include <cstdint>
@@ -47,6 +48,20 @@ struct QtProgram {
                       fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
     Program program{services};
     qt::FormWindow* window = nullptr;
+};
+
+// Answers every message box as soon as it shows, with Yes where it asks, for as long as it
+// lives: a benchmark's steps must not wait for a user (the designer asks before an Arrange
+// drops captions).
+class MessageBoxAnswerer final : public QObject {
+  public:
+    MessageBoxAnswerer();
+    ~MessageBoxAnswerer() override;
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Lets the event loop run for a while, as the running program's would: timers fire and

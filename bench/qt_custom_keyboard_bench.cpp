@@ -58,6 +58,7 @@ struct DesignerUnderTest : quovel::bench::QtProgram {
     }
 
     double fullHeap = 0, fullResident = 0;
+    quovel::bench::MessageBoxAnswerer answerer;
 };
 
 template <class Step>

@@ -11,10 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -40,14 +37,6 @@ struct ProgramUnderTest : quovel::bench::QtProgram {
     ProgramUnderTest() {
         fake.Directories.AddFolder("/home/user", {"editor"});
         ShowKeyboard(quovel::kFullKeyboard, 0, 3000);
-        answerer.setInterval(5);
-        QObject::connect(&answerer, &QTimer::timeout, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            (yes ? yes : box->buttons().value(0))->click();
-        });
-        answerer.start();
         Settle();
     }
 
@@ -69,7 +58,7 @@ struct ProgramUnderTest : quovel::bench::QtProgram {
         Settle();
     }
 
-    QTimer answerer;
+    quovel::bench::MessageBoxAnswerer answerer;
 };
 
 struct Dialog {
