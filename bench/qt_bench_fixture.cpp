@@ -35,6 +35,10 @@ QtProgram::QtProgram() {
     program.State.AppDir = "/data/";
 }
 
+QtProgram::DeleteUnloadedWindows::~DeleteUnloadedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void QtProgram::ShowKeyboard(std::int16_t keyboardType, float hoverInterval, float heightTwips) {
     toolkit.Dispatch([&] {
         WireQuovelM(program);

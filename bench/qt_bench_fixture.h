@@ -42,8 +42,19 @@ struct QtProgram {
     // What is waiting handled, and the keyboard window painted whole.
     void Settle();
 
+    // Windows the program unloads are deleted later by the event loop; they go while the
+    // toolkit they speak to is still there (declared between the two, this goes in between),
+    // not inside the next benchmark's event loop.
+    struct DeleteUnloadedWindows {
+        DeleteUnloadedWindows() = default;
+        DeleteUnloadedWindows(const DeleteUnloadedWindows&) = delete;
+        DeleteUnloadedWindows& operator=(const DeleteUnloadedWindows&) = delete;
+        ~DeleteUnloadedWindows();
+    };
+
     FakePlatform fake;
     qt::QtToolkit toolkit;
+    DeleteUnloadedWindows deleteUnloadedWindows;
     Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
                       fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
     Program program{services};
