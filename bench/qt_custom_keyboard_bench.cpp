@@ -3,8 +3,8 @@
 // 181 x 181 keys; and the memory such a keyboard takes beyond the Full keyboard's. Then, on
 // the Full keyboard and on custom keyboards of each size with hover on: a pointer move
 // inside a key, a move onto another key (the dwell starts there) with the repaint of what
-// changed, the repaint of one key, and the designer's Arrange from the release of its
-// button to the last repaint.
+// changed, the repaint of one key and of the whole keyboard with its captions, and the
+// designer's Arrange from the release of its button to the last repaint.
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset). The counters:
 //   heap_MB  memory the program holds (malloc'd and mapped), N x N keys less the Full keyboard
 //   rss_MB   resident memory, N x N keys less the Full keyboard (includes freed pages kept)
@@ -180,6 +180,13 @@ void BM_RepaintOneKey(benchmark::State& state) {
     state.SetLabel(KeyboardName(static_cast<int>(state.range(0))));
 }
 
+// The whole keyboard painted again, every key with its caption, as after an expose.
+void BM_RepaintWholeKeyboard(benchmark::State& state) {
+    HoverKeyboard keyboard(static_cast<int>(state.range(0)));
+    for (auto _ : state) keyboard.window->repaint();
+    state.SetLabel(KeyboardName(static_cast<int>(state.range(0))));
+}
+
 void KeyboardSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(0)->Arg(10)->Arg(100)->Arg(181)->Unit(benchmark::kMicrosecond);
 }
@@ -187,6 +194,7 @@ void KeyboardSizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_PointerMoveInsideAKey)->Apply(KeyboardSizes);
 BENCHMARK(BM_PointerMoveOntoANewKey)->Apply(KeyboardSizes);
 BENCHMARK(BM_RepaintOneKey)->Apply(KeyboardSizes);
+BENCHMARK(BM_RepaintWholeKeyboard)->Apply(KeyboardSizes);
 
 // The designer's Arrange from the release of its button, as the user clicks it, until the
 // keyboard of 1728 x 1000 pixels is painted with its N x N keys and nothing is left to paint.
