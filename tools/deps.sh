@@ -6,7 +6,8 @@
 # "test" for all that plus everything the test suite uses.
 set -euo pipefail
 
-build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libspeechd-dev)
+build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libxdamage-dev
+    libspeechd-dev)
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
 package_packages=(dpkg-dev file)
