@@ -40,12 +40,18 @@ struct KeyboardDeleter {
 X11Keymap::X11Keymap(X11Connection& connection, TimeSource now)
     : m_connection(connection), m_now(std::move(now)) {
     int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    if (!XkbQueryExtension(connection.Dpy(), &opcode, &m_xkbEventBase, &error, &major, &minor))
+    if (!XkbQueryExtension(connection.Dpy(), &opcode, &m_xkbEventBase, &error, &major, &minor)) {
         m_xkbEventBase = -1;
-    else
+    } else {
         XkbSelectEvents(connection.Dpy(), XkbUseCoreKbd,
                         XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
                         XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
+        // Only what the sender needs: not every key press of the user, as the base
+        // modifiers would be.
+        constexpr unsigned long kStateDetails = XkbModifierLockMask | XkbGroupStateMask;
+        XkbSelectEventDetails(connection.Dpy(), XkbUseCoreKbd, XkbStateNotify, kStateDetails,
+                              kStateDetails);
+    }
     int damageError = 0;
     if (!XDamageQueryExtension(connection.Dpy(), &m_damageEventBase, &damageError))
         m_damageEventBase = -1;
@@ -94,6 +100,12 @@ void X11Keymap::OnEvent(const XEvent& event) {
                 ++m_ownAnnouncements;
             else
                 ++m_keymapChanges;
+        } else if (xkb.xkb_type == XkbStateNotify) {
+            const auto& state = reinterpret_cast<const XkbStateNotifyEvent&>(event);
+            if (m_stateKnown && state.serial >= m_stateAsked) {
+                m_stateGroup = state.group;
+                m_stateLocked = state.locked_mods;
+            }
         } else if (xkb.xkb_type == XkbNewKeyboardNotify) {
             ++m_keymapChanges;
         }
@@ -265,6 +277,23 @@ void X11Keymap::WaitUntil(TimePoint ready) {
     const auto left = ready - m_now();
     if (left <= TimePoint::duration::zero()) return;
     m_connection.WaitFor([] { return false; }, std::chrono::steady_clock::now() + left);
+}
+
+bool X11Keymap::State(int& group, unsigned& lockedMods) {
+    m_connection.Pump();
+    if (!m_stateKnown) {
+        Display* display = m_connection.Dpy();
+        XkbStateRec state{};
+        const unsigned long asked = NextRequest(display);
+        if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return false;
+        m_stateGroup = state.group;
+        m_stateLocked = state.locked_mods;
+        m_stateAsked = asked;
+        m_stateKnown = m_xkbEventBase >= 0;
+    }
+    group = m_stateGroup;
+    lockedMods = m_stateLocked;
+    return true;
 }
 
 bool X11Keymap::Refresh(int group, unsigned lockedMods) {

@@ -43,6 +43,12 @@ class X11Keymap final : private X11Listener {
     X11Keymap(const X11Keymap&) = delete;
     X11Keymap& operator=(const X11Keymap&) = delete;
 
+    // The keyboard's effective group and locked modifiers: asked of the server once, then
+    // kept as it announces their changes. False when they cannot be read.
+    bool State(int& group, unsigned& lockedMods);
+    // This program has just changed them itself: the next State() asks again, since the
+    // announcements of its own changes may still be on their way.
+    void ForgetState() { m_stateKnown = false; }
     // Rereads the map when it changed or the keyboard group is another; `lockedMods` are
     // the locked modifiers the target will see along with each key.
     bool Refresh(int group, unsigned lockedMods);
@@ -100,6 +106,10 @@ class X11Keymap final : private X11Listener {
     X11Connection& m_connection;
     TimeSource m_now;
     int m_xkbEventBase = -1;
+    bool m_stateKnown = false;
+    int m_stateGroup = 0;
+    unsigned m_stateLocked = 0;
+    unsigned long m_stateAsked = 0;  // the request that read them: older news is passed over
     std::uint64_t m_keymapChanges = 0;
     std::uint64_t m_ownAnnouncements = 0;  // MappingNotify of a borrowed keycode
     unsigned long m_lentAtom = 0;
