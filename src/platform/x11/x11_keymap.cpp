@@ -69,8 +69,11 @@ void X11Keymap::OnEvent(const XEvent& event) {
     if (m_damageEventBase >= 0 && event.type == m_damageEventBase + XDamageNotify) {
         const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
         const XRectangle& a = damage.area;
+        // Only a small drawing over the pixel answers: a window uncovered meanwhile is
+        // redrawn at large, for an exposure that may have come before the keys.
         if (m_redrawWindow != 0 && damage.drawable == m_redrawWindow && m_redrawX >= a.x &&
-            m_redrawX < a.x + a.width && m_redrawY >= a.y && m_redrawY < a.y + a.height)
+            m_redrawX < a.x + a.width && m_redrawY >= a.y && m_redrawY < a.y + a.height &&
+            a.width <= m_redrawMostWidth && a.height <= m_redrawMostHeight)
             m_redrawn = true;
     } else if (event.type == ClientMessage) {
         // A ping's answer comes back to the root window with the window and our serial.
@@ -225,6 +228,8 @@ bool X11Keymap::Redraws(unsigned long target) {
         // The innermost window under the middle of the target is the one that draws there.
         x = attributes.width / 2;
         y = attributes.height / 2;
+        m_redrawMostWidth = std::max(1, attributes.width / 4);
+        m_redrawMostHeight = std::max(1, attributes.height / 4);
         for (int depth = 0; depth < 16; ++depth) {
             Window child = None, unused = None;
             int childX = 0, childY = 0;

@@ -120,6 +120,7 @@ class X11Keymap final : private X11Listener {
     int m_damageEventBase = -1;
     unsigned long m_redrawWindow = 0;  // the window whose redraw is awaited, at this point
     int m_redrawX = 0, m_redrawY = 0;
+    int m_redrawMostWidth = 0, m_redrawMostHeight = 0;  // of a drawing that answers
     bool m_redrawn = false;
     std::uint64_t m_taps = 0;
     Slot m_lastFirstLend;  // the last keycode tapped after it was lent for the first time
