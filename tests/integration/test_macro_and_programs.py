@@ -160,12 +160,9 @@ class MacroTest(TypingTestCase):
         self.wait_composer_closed(composer)
 
     def test_five_hundred_characters_off_the_keymap_arrive_under_load(self):
-        if isinstance(self.target, Target) and not isinstance(self.target, GtkTarget):
-            # A target that answers no ping gives the sender nothing to wait for but time,
-            # and an xterm under a busy loop on every processor has been seen reading a
-            # key more than a second late: a keycode lent again by then reached it with
-            # the next round's keysym.
-            self.skipTest("xterm answers no ping: under this load it is given time alone")
+        # Under this load an xterm, which answers no ping, has read its keys more than a
+        # second late: a keycode lent again by then reached it with the next round's
+        # keysym, unless the sender waited for its redraw.
         composer = self.open_composer()
         self.set_composed(FIVE_HUNDRED)
         before = self.target.received()

@@ -125,14 +125,6 @@ void X11Ewmh::RequestActivation(unsigned long window) {
     XFlush(m_connection.Dpy());
 }
 
-bool X11Ewmh::IsDesktop(unsigned long window) {
-    if (window == 0) return false;
-    const auto& a = m_connection.Atoms();
-    XErrorTrap trap(m_connection);
-    const auto types = ReadIdList(m_connection.Dpy(), window, a.NetWmWindowType, XA_ATOM, 32);
-    return Contains(types, a.NetWmWindowTypeDesktop) && !trap.Failed();
-}
-
 std::optional<bool> X11Ewmh::IsAbove(unsigned long window) {
     if (window == 0 || WindowManager() == 0) return std::nullopt;
     const auto& a = m_connection.Atoms();
