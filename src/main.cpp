@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QStringList>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -52,11 +53,14 @@ struct CommandLine {
 };
 
 // Answers --help and --version, and refuses what it does not know, before anything opens
-// a display or reads the settings: these must work over ssh and in a package build.
+// a display or reads the settings: these must work over ssh and in a package build. Read
+// without an application object, whose set-up would delay every start; only the help text
+// needs one, for the program's name.
 CommandLine ReadCommandLine(int argc, char* argv[]) {
-    QCoreApplication answering(argc, argv);
-    QCoreApplication::setApplicationName("quovel");
-    QCoreApplication::setApplicationVersion(QUOVEL_VERSION);
+    QStringList arguments;
+    arguments.reserve(argc);
+    // As the application object would decode them.
+    for (int i = 0; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]));
     QCommandLineParser parser;
     // "-platform" reads as one unknown option, not as eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -75,11 +79,14 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
     for (const QCommandLineOption& option : {help, version, noDwellProgress, noPassesSpin})
         parser.addOption(option);
     CommandLine line;
-    if (!parser.parse(QCoreApplication::arguments())) {
+    if (!parser.parse(arguments)) {
         line.Answered = RefuseCommandLine(parser.errorText());
         return line;
     }
     if (parser.isSet(help)) {
+        QCoreApplication answering(argc, argv);
+        QCoreApplication::setApplicationName("quovel");
+        QCoreApplication::setApplicationVersion(QUOVEL_VERSION);
         std::fputs(qUtf8Printable(parser.helpText()), stdout);
         line.Answered = 0;
     } else if (parser.isSet(version)) {

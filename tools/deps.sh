@@ -10,8 +10,10 @@ set -euo pipefail
 # English, Spanish and Italian databases.
 # wamerican: the English words its database has never seen.
 # libatspi2.0-dev: the suggestions read the target's text before its caret.
-build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libpresage-dev
-    libpresage1v5 libpresage-data wamerican libatspi2.0-dev libspeechd-dev)
+# libxdamage-dev: the keystroke sender sees a client redraw, its answer that it has read
+# the keys sent before.
+build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libxdamage-dev
+    libpresage-dev libpresage1v5 libpresage-data wamerican libatspi2.0-dev libspeechd-dev)
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
 package_packages=(dpkg-dev file)
@@ -23,7 +25,7 @@ test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-forma
     xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
     wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi lintian
     appstream desktop-file-utils man-db xclip xdg-utils strace presage
-    python3-gi gir1.2-gtk-3.0)
+    python3-gi gir1.2-gtk-3.0 kwin-x11)
 
 case "${1:-}" in
     build) wanted=("${build_packages[@]}") ;;

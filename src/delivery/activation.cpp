@@ -177,9 +177,7 @@ std::string MakeKeyString(Keyboard& keyboard, std::string_view caption) {
 void WaitForButtonsUp(Keyboard& keyboard) {
     WindowSystem& windows = keyboard.Platform.Windows;
     for (;;) {
-        const bool left = windows.MouseButtonDown(MouseButton::Left);
-        const bool right = windows.MouseButtonDown(MouseButton::Right);
-        if (!left && !right) return;
+        if (!windows.EitherMouseButtonDown(MouseButton::Left, MouseButton::Right)) return;
         keyboard.Platform.Time.Pause(kButtonPollPauseMilliseconds);
     }
 }

@@ -116,6 +116,13 @@ class WindowSystem {
     virtual bool ActivateByTitle(std::string_view title, ActivationWait wait) = 0;
     virtual void SetActiveWindow(WindowHandle window) = 0;
     virtual bool MouseButtonDown(MouseButton button) = 0;
+    // Whether either button is down, read at once where the window system tells all
+    // buttons in one answer; by default each is asked in turn.
+    virtual bool EitherMouseButtonDown(MouseButton first, MouseButton second) {
+        const bool one = MouseButtonDown(first);
+        const bool other = MouseButtonDown(second);
+        return one || other;
+    }
     // A window of this program (a dialog, a message box), which is never another
     // application brought to the front.
     virtual bool IsOwnWindow(WindowHandle window) = 0;

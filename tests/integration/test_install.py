@@ -289,7 +289,7 @@ class PackageTest(unittest.TestCase):
         depends = {d.split()[0] for d in fields["Depends"].split(", ")}
         # The about box draws its SVG picture with Qt's SVG library, no plugin.
         for library in ("libqt6widgets6", "libqt6gui6", "libqt6svg6", "libx11-6", "libxtst6",
-                        "libc6"):
+                        "libxdamage1", "libc6"):
             self.assertIn(library, depends, fields["Depends"])
         self.assertTrue(fields["Homepage"].startswith("https://"), fields["Homepage"])
         self.assertRegex(fields["Maintainer"], r"<[^@>]+@[^>]+>$")

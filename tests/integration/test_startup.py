@@ -1,12 +1,15 @@
 """Start-up, the single instance and the settings file, seen from outside the keyboard."""
 
 import os
+import re
+import shutil
 import time
 import unittest
 
-from quovel_it import (BINARY, KeyboardTestCase, TWIPS_PER_PIXEL, case, for_each, frame_geometry,
-                       poll, pyatspi, quovel_environment, read_bytes, run, screen_size,
-                       settings_lines, settings_path, settings_text, settings_values, slug,
+from quovel_it import (BINARY, KeyboardTestCase, Target, TWIPS_PER_PIXEL, active_window, atoms,
+                       case, click, focused_window, for_each, frame_geometry, poll, pyatspi,
+                       quovel_environment, read_bytes, run, screen_size, settings_lines,
+                       settings_path, settings_text, settings_values, slug, wait_managed,
                        windows_named, write_bytes)
 
 ALREADY_RUNNING = ("A copy of Quovel is already running. There is no value to running two "
@@ -297,6 +300,62 @@ class StartupTest(KeyboardTestCase):
         self.assertEqual(lines[0:3], ["0", "-1", "0"])
         self.assertEqual(lines[7], "0")
         self.assertEqual(lines[12:16], ["0"] * 4)
+
+
+class KWinTest(KeyboardTestCase):
+    """The keyboard under KWin, which takes over from openbox on the test's own display."""
+
+    needs_accessibility = True
+
+    def setUp(self):
+        super().setUp()
+        if shutil.which("kwin_x11") is None:
+            self.skipTest("kwin_x11 is not installed")
+        self.processes.start(["kwin_x11", "--replace"], "kwin")
+
+        def kwin_manages():
+            out = run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+            m = re.search(r"# (0x[0-9a-fA-F]+)", out)
+            return m and '"KWin"' in run("xprop", "-id", m.group(1), "_NET_WM_NAME")
+        poll("KWin to manage the display", kwin_manages, 30, interval=0.1)
+
+    def demands_attention(self, window):
+        return "_NET_WM_STATE_DEMANDS_ATTENTION" in atoms(window, "_NET_WM_STATE")
+
+    def assert_never_demands_attention(self, window, what, seconds=1.5):
+        # KWin marks a window mapped with a user time of 0 (shown without being activated)
+        # as one whose activation it refused; the keyboard takes the mark off at once, so
+        # it may be seen for a moment, but never for long.
+        poll(f"the keyboard to stop demanding attention {what}",
+             lambda: not self.demands_attention(window), 5, interval=0.02)
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            self.assertFalse(self.demands_attention(window),
+                             f"the keyboard demands attention again {what}")
+            time.sleep(0.05)
+
+    def test_the_keyboard_never_demands_attention_nor_takes_the_focus(self):
+        target = Target(self, "Target")
+        target.activate()
+        quovel = self.start_quovel()
+        window = wait_managed(self.wait_main_window(quovel), "the keyboard")
+        self.assert_never_demands_attention(window, "after the start")
+        self.assertIn("_NET_WM_STATE_ABOVE", atoms(window, "_NET_WM_STATE"))
+        self.assertEqual(active_window(), target.window, "the application keeps the focus")
+        self.assertEqual(focused_window(), target.window)
+
+        # Hidden and shown again, the window is managed afresh and marked again.
+        run("xdotool", "windowunmap", "--sync", str(window), check=True)
+        run("xdotool", "windowmap", "--sync", str(window), check=True)
+        wait_managed(window, "the keyboard shown again")
+        self.assert_never_demands_attention(window, "after it was shown again")
+
+        # A key typed under KWin reaches the application, which stays active.
+        keys = self.wait_keys(quovel.pid, ["q"])
+        click(*keys["q"].centre)
+        target.wait_received(b"q")
+        self.assertEqual(active_window(), target.window)
+        self.assertEqual(focused_window(), target.window)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -146,6 +147,8 @@ class FrontEnd : public ::testing::Test {
 
     void Run(const std::function<void()>& handler) { toolkit.Dispatch(handler); }
     QAction* ActionOf(const MenuItem& item) {
+        // The drop-downs get their items once the event loop turns, as after a start.
+        QCoreApplication::processEvents();
         for (QAction* action : window->findChildren<QAction*>())
             if (action->text() == QString::fromStdString(item.Caption()) ||
                 (action->menu() &&
@@ -233,6 +236,17 @@ TEST_F(FrontEnd, MenusShowCaptionsChecksAndStates) {
     ASSERT_NE(ActionOf(m.ShiftCom), nullptr);  // caption with its trailing blank
     Run([&] { m.PopUpCom.SetChecked(false); });
     EXPECT_FALSE(popUp->isChecked());
+}
+
+TEST_F(FrontEnd, ADropDownOpenedBeforeTheEventLoopTurnedHasAllItsItems) {
+    // The items are built after the window, off the way to its first frame; a drop-down
+    // opened before that (by an assistive tool, say) must not show empty.
+    const MenuItem& first = *program.Main.MenuBar().front();
+    QMenu* menu = window->MenuBarWidget()->actions().constFirst()->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    EXPECT_EQ(menu->actions().size(), static_cast<qsizetype>(first.Items().size()));
+    menu->hide();
 }
 
 TEST_F(FrontEnd, EndedProgramRunsNoFurtherHandler) {

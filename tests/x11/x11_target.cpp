@@ -1,12 +1,17 @@
 // A small X client for the back end's tests: a top-level window with a chosen title that
 // logs every key press but the modifiers' as "keysym state" (hex) to a file, flushing each line.
+// It redraws what it is told was exposed, and with --slow it takes that long over each key
+// press, as a client on a busy machine falls behind.
 //   x11_target --id FILE [--log FILE] [--title UTF8] [--latin1-name UTF8] [--no-name]
-//              [--no-focus] [--desktop]
+//              [--no-focus] [--desktop] [--slow MILLISECONDS]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -33,6 +38,7 @@ int main(int argc, char** argv) {
     const char* logFile = nullptr;
     std::string title = "x11_target", latin1;
     bool noName = false, noFocus = false, desktop = false, haveLatin1 = false;
+    long slowMilliseconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool more = i + 1 < argc;
@@ -50,6 +56,8 @@ int main(int argc, char** argv) {
             noFocus = true;
         else if (arg == "--desktop")
             desktop = true;
+        else if (arg == "--slow" && more)
+            slowMilliseconds = std::strtol(argv[++i], nullptr, 10);
     }
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
@@ -76,7 +84,8 @@ int main(int argc, char** argv) {
         XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                         PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     }
-    XSelectInput(d, w, KeyPressMask | StructureNotifyMask);
+    XSelectInput(d, w, KeyPressMask | StructureNotifyMask | ExposureMask);
+    const GC gc = XCreateGC(d, w, 0, nullptr);
     XMapWindow(d, w);
     XSync(d, False);
     FILE* log = logFile ? std::fopen(logFile, "w") : nullptr;
@@ -91,6 +100,11 @@ int main(int argc, char** argv) {
         XNextEvent(d, &e);
         if (e.type == MappingNotify) {
             XRefreshKeyboardMapping(&e.xmapping);
+        } else if (e.type == Expose) {
+            XFillRectangle(d, w, gc, e.xexpose.x, e.xexpose.y,
+                           static_cast<unsigned>(e.xexpose.width),
+                           static_cast<unsigned>(e.xexpose.height));
+            XFlush(d);
         } else if (e.type == KeyPress && log) {
             char text[16];
             KeySym keysym = NoSymbol;
@@ -99,6 +113,7 @@ int main(int argc, char** argv) {
             std::fprintf(log, "%lx %x\n", keysym,
                          e.xkey.state & (ShiftMask | LockMask | ControlMask | Mod1Mask));
             std::fflush(log);
+            if (slowMilliseconds > 0) usleep(static_cast<useconds_t>(slowMilliseconds * 1000));
         }
     }
 }

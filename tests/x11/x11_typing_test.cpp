@@ -257,6 +257,25 @@ TEST_F(Typing, ACharacterOffTheKeymapCostsOneKeymapChangeAtMost) {
     EXPECT_EQ(XKeysymToKeycode(changes.Dpy(), Sym(U'é')), 0);
 }
 
+// A client far behind its key events that answers no ping: under load an xterm was more than
+// a second late, and a keycode lent again by then reached it with the next round's keysym.
+// The sender's clock runs an hour a call here, so that the time alone would let every
+// keycode go at once: only the client's own answer keeps each keysym until it has read it.
+TEST_F(Typing, AClientFarBehindGetsEveryCharacterOffTheKeymap) {
+    const Window slow =
+        StartTarget({.Title = "Slow log", .Flags = {"--slow", "40"}, .LogKeys = true});
+    ASSERT_TRUE(m_windows->ActivateByTitle("Slow log", ActivationWait::None));
+    m_keys = std::make_unique<X11KeystrokeSender>(*m_connection, [this] { return m_now += 1h; });
+    std::u32string text;
+    for (char32_t c = 0x100; c < 0x100 + 60; ++c) text += c;
+    std::string keys;
+    for (char32_t c : text) keys += Utf8(c);
+    ASSERT_TRUE(m_keys->SendKeys(keys, SendMode::WaitUntilProcessed));
+    ASSERT_TRUE(WaitUntil([&] { return LoggedKeys(slow).size() >= text.size(); }, 20s,
+                          "the slow client logged every key"));
+    EXPECT_EQ(LoggedKeys(slow), Expect(text));
+}
+
 class XtermTyping : public X11Test {};
 
 TEST_F(XtermTyping, ABurstOfDistinctCharactersOffTheKeymapArrivesIntact) {

@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/array_binder.h"
@@ -119,19 +121,21 @@ FormWindow::FormWindow(FrontEnd& toolkit, FormModel& form)
     if (!form.MenuBar().empty()) {
         m_menuBar = new QMenuBar(this);
         m_menuBar->setNativeMenuBar(false);
-        const std::function<void(MenuItem*, QMenu*)> add = [&](MenuItem* item, QMenu* menu) {
-            auto binder = std::make_unique<MenuBinder>(toolkit, *item, m_menuBar, menu);
-            QMenu* submenu = binder->Submenu();
-            if (submenu && !menu)
+        for (MenuItem* item : form.MenuBar()) {
+            auto binder = std::make_unique<MenuBinder>(toolkit, *item, m_menuBar, nullptr);
+            if (QMenu* submenu = binder->Submenu()) {
                 connect(submenu, &QMenu::aboutToShow, this, [this] {
+                    BuildMenuItems();
                     m_toolkit.Dispatch([this] {
                         if (!m_detached && m_form.OnMenuOpened) m_form.OnMenuOpened();
                     });
                 });
+                m_unbuiltMenus.emplace_back(item, submenu);
+            }
             m_menus.push_back(std::move(binder));
-            for (MenuItem* child : item->Items()) add(child, submenu);
-        };
-        for (MenuItem* item : form.MenuBar()) add(item, nullptr);
+        }
+        // Not on the way to the first frame: the menu bar shows the titles alone.
+        QTimer::singleShot(0, this, [this] { BuildMenuItems(); });
     }
     BuildControls();
     for (TimerModel* timer : form.Timers()) m_timers.push_back(TimerBinding::For(toolkit, *timer));
@@ -155,7 +159,21 @@ void FormWindow::Detach() {
     m_arrays.clear();
     m_controls.clear();
     m_menus.clear();
+    m_unbuiltMenus.clear();
     m_timers.clear();
+}
+
+void FormWindow::BuildMenuItems() {
+    if (m_detached) return;
+    const std::function<void(MenuItem&, QMenu*)> add = [&](MenuItem& item, QMenu* menu) {
+        auto binder = std::make_unique<MenuBinder>(m_toolkit, item, nullptr, menu);
+        QMenu* submenu = binder->Submenu();
+        m_menus.push_back(std::move(binder));
+        for (MenuItem* child : item.Items()) add(*child, submenu);
+    };
+    const auto unbuilt = std::exchange(m_unbuiltMenus, {});
+    for (const auto& [item, menu] : unbuilt)
+        for (MenuItem* child : item->Items()) add(*child, menu);
 }
 
 void FormWindow::BuildControls() {

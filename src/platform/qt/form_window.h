@@ -94,6 +94,9 @@ class FormWindow final : public QWidget, public Renderer {
     void GeometryEvent();
     void SettleFrame(bool final);
     void BuildControls();
+    // The items of the drop-down menus, which no one sees before the window shows: built
+    // at the event loop's first turn after the window was made, or when one opens first.
+    void BuildMenuItems();
     void KeepFixedSize();
     bool PressButton(bool byDefault);
     // Asks for the window to become the active one and waits, bounded, until it is.
@@ -103,6 +106,8 @@ class FormWindow final : public QWidget, public Renderer {
     QMenuBar* m_menuBar = nullptr;
     FormArea* m_area = nullptr;
     std::vector<std::unique_ptr<MenuBinder>> m_menus;
+    // The menu bar's items whose drop-downs are still to be filled, with those drop-downs.
+    std::vector<std::pair<MenuItem*, QMenu*>> m_unbuiltMenus;
     std::vector<std::unique_ptr<ControlBinder>> m_controls;
     std::vector<std::unique_ptr<ArrayBinder>> m_arrays;
     std::vector<std::unique_ptr<TimerBinding>> m_timers;

@@ -24,7 +24,8 @@ struct X11Atoms {
     unsigned long NetActiveWindow = 0, NetSupportingWmCheck = 0, NetClientList = 0,
                   NetClientListStacking = 0, NetWmName = 0, Utf8String = 0, CompoundText = 0,
                   NetWmWindowType = 0, NetWmWindowTypeDesktop = 0, NetWmState = 0,
-                  NetWmStateAbove = 0, WmState = 0, WmProtocols = 0, WmTakeFocus = 0, NetWmPid = 0;
+                  NetWmStateAbove = 0, NetWmStateDemandsAttention = 0, WmState = 0, WmProtocols = 0,
+                  WmTakeFocus = 0, NetWmPid = 0;
 };
 
 // A part of the back end that hears every event read from the connection. Its handler

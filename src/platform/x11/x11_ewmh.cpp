@@ -10,6 +10,9 @@ namespace {
 
 // _NET_ACTIVE_WINDOW source indication: a pager, i.e. on the user's direct request.
 constexpr long kSourcePager = 2;
+// _NET_WM_STATE: the action that removes a state, and the source of a normal program.
+constexpr long kStateRemove = 0;
+constexpr long kSourceApplication = 1;
 
 bool Contains(const std::vector<unsigned long>& ids, unsigned long id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -125,12 +128,27 @@ void X11Ewmh::RequestActivation(unsigned long window) {
     XFlush(m_connection.Dpy());
 }
 
-bool X11Ewmh::IsDesktop(unsigned long window) {
+bool X11Ewmh::HasState(unsigned long window, unsigned long state) {
     if (window == 0) return false;
-    const auto& a = m_connection.Atoms();
     XErrorTrap trap(m_connection);
-    const auto types = ReadIdList(m_connection.Dpy(), window, a.NetWmWindowType, XA_ATOM, 32);
-    return Contains(types, a.NetWmWindowTypeDesktop) && !trap.Failed();
+    const auto states =
+        ReadIdList(m_connection.Dpy(), window, m_connection.Atoms().NetWmState, XA_ATOM, 64);
+    return Contains(states, state) && !trap.Failed();
+}
+
+void X11Ewmh::RequestStateRemoval(unsigned long window, unsigned long state) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m_connection.Atoms().NetWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kStateRemove;
+    event.xclient.data.l[1] = static_cast<long>(state);
+    event.xclient.data.l[3] = kSourceApplication;
+    XErrorTrap trap(m_connection);
+    XSendEvent(m_connection.Dpy(), m_connection.Root(), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_connection.Dpy());
 }
 
 std::optional<bool> X11Ewmh::IsAbove(unsigned long window) {

@@ -1,6 +1,6 @@
 #pragma once
 // The EWMH window manager as the back end sees it: whether one runs, which window it calls
-// active, its clients in stacking order, the window types and states it keeps, and the
+// active, its clients in stacking order, the window states it keeps, and the
 // request to activate a window. What it has read it keeps until the server announces a
 // change. No Xlib header here.
 
@@ -30,7 +30,11 @@ class X11Ewmh final : public X11Listener {
     // Asks the window manager to activate the window, as a pager does on the user's direct
     // request; does not wait for it.
     void RequestActivation(unsigned long window);
-    bool IsDesktop(unsigned long window);
+    // Whether the window manager holds the state (an atom of _NET_WM_STATE) for the window.
+    bool HasState(unsigned long window, unsigned long state);
+    // Asks the window manager to take the state off the window, as its program may for a
+    // window it has mapped; does not wait for it.
+    void RequestStateRemoval(unsigned long window, unsigned long state);
     // Whether the window manager keeps the window above the others; nullopt when none
     // runs or the window is gone.
     std::optional<bool> IsAbove(unsigned long window);

@@ -95,4 +95,37 @@ void FocusArrivals::OnEvent(const XEvent& event) {
     if (event.type == FocusIn && event.xfocus.window == m_window) ++m_count;
 }
 
+FocusKept::FocusKept(X11Connection& connection) : m_connection(connection) {
+    m_connection.Listen(*this);
+}
+
+FocusKept::~FocusKept() {
+    if (m_window != 0) m_connection.Select(m_window, *this, NoEventMask);
+    m_connection.Unlisten(*this);
+}
+
+bool FocusKept::Inside(unsigned long window) {
+    if (window == 0) return false;
+    m_connection.Pump();
+    if (window == m_window && m_inside) return true;
+    if (window != m_window) {
+        if (m_window != 0) m_connection.Select(m_window, *this, NoEventMask);
+        m_window = window;
+        // Selected before asking, so that the focus leaving in between is heard.
+        m_connection.Select(m_window, *this, FocusChangeMask | StructureNotifyMask);
+    }
+    m_inside = FocusInside(m_connection, window);
+    return m_inside;
+}
+
+void FocusKept::OnEvent(const XEvent& event) {
+    if ((event.type == FocusOut && event.xfocus.window == m_window) ||
+        (event.type == DestroyNotify && event.xdestroywindow.window == m_window))
+        m_inside = false;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == m_window) {
+        // The server forgets what was selected on it; a new window under the id starts afresh.
+        m_window = 0;
+    }
+}
+
 }  // namespace quovel

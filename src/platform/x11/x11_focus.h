@@ -41,4 +41,24 @@ class FocusArrivals final : private X11Listener {
     std::uint64_t m_count = 0;
 };
 
+// Whether the focus is inside one window, asked of the server once and then kept until the
+// window hears the focus leave it (or go to one of its children) or is destroyed: a key
+// click asks it twice around its keys, and each ask is a round trip or more.
+class FocusKept final : private X11Listener {
+  public:
+    explicit FocusKept(X11Connection& connection);
+    ~FocusKept();
+    FocusKept(const FocusKept&) = delete;
+    FocusKept& operator=(const FocusKept&) = delete;
+
+    bool Inside(unsigned long window);
+
+  private:
+    void OnEvent(const _XEvent& event) override;
+
+    X11Connection& m_connection;
+    unsigned long m_window = 0;  // the window whose focus events are selected
+    bool m_inside = false;
+};
+
 }  // namespace quovel

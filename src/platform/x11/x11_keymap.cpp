@@ -1,5 +1,7 @@
 #include "platform/x11/x11_keymap.h"
 
+#include <X11/extensions/Xdamage.h>
+
 #include <algorithm>
 
 #include "platform/x11/x11_ewmh.h"
@@ -11,20 +13,20 @@ namespace quovel {
 namespace {
 
 // A borrowed keycode keeps its keysym this long before it may carry another one, for a
-// target that cannot be asked whether it has caught up: it looks the keymap up only when
-// it processes the key event, and in a string with more distinct characters off the map
-// than there are spare keycodes it is behind by a whole round of them, each costing it a
-// keymap reread. 50 ms lost characters in xterm on a busy machine, and 200 ms did with a
-// busy loop on every processor. Only such long strings ever wait: one pause per round of
-// keycodes.
+// target that cannot be asked whether it has caught up (this program's own windows, a
+// client that neither answers a ping nor redraws): it looks the keymap up only when it
+// processes the key event. Time alone is no proof: under a busy loop on every processor an
+// xterm has read its keys more than a second late. Only strings with more distinct
+// characters off the map than there are spare keycodes ever wait: one pause per round.
 constexpr auto kReuseGap = std::chrono::milliseconds(1000);
 // Before the keycodes are given back at the end, the last keys' targets had all the
 // typing's time to read them; this is for the very last ones.
 constexpr auto kRestoreGap = std::chrono::milliseconds(200);
 // Keycode 8 is the lowest a server may report; some clients ignore it.
 constexpr int kLowestSpareKeycode = 9;
-// How long the focused client's answer to a ping is awaited before the time alone decides.
-constexpr auto kPingDeadline = std::chrono::seconds(5);
+// How long a client's answer (to a ping, or its redraw) is awaited before the time alone
+// decides.
+constexpr auto kAnswerDeadline = std::chrono::seconds(5);
 // How long a borrowed keycode's announcement is waited for; the server sends it at once,
 // so this is only reached on a connection that is failing.
 constexpr auto kAnnouncementDeadline = std::chrono::seconds(2);
@@ -38,12 +40,21 @@ struct KeyboardDeleter {
 X11Keymap::X11Keymap(X11Connection& connection, TimeSource now)
     : m_connection(connection), m_now(std::move(now)) {
     int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    if (!XkbQueryExtension(connection.Dpy(), &opcode, &m_xkbEventBase, &error, &major, &minor))
+    if (!XkbQueryExtension(connection.Dpy(), &opcode, &m_xkbEventBase, &error, &major, &minor)) {
         m_xkbEventBase = -1;
-    else
+    } else {
         XkbSelectEvents(connection.Dpy(), XkbUseCoreKbd,
                         XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
                         XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
+        // Only what the sender needs: not every key press of the user, as the base
+        // modifiers would be.
+        constexpr unsigned long kStateDetails = XkbModifierLockMask | XkbGroupStateMask;
+        XkbSelectEventDetails(connection.Dpy(), XkbUseCoreKbd, XkbStateNotify, kStateDetails,
+                              kStateDetails);
+    }
+    int damageError = 0;
+    if (!XDamageQueryExtension(connection.Dpy(), &m_damageEventBase, &damageError))
+        m_damageEventBase = -1;
     m_lentAtom = XInternAtom(connection.Dpy(), "_QUOVEL_LENT_KEYCODES", False);
     m_pingAtom = XInternAtom(connection.Dpy(), "_NET_WM_PING", False);
     m_connection.Listen(*this);
@@ -55,7 +66,16 @@ X11Keymap::~X11Keymap() {
 }
 
 void X11Keymap::OnEvent(const XEvent& event) {
-    if (event.type == ClientMessage) {
+    if (m_damageEventBase >= 0 && event.type == m_damageEventBase + XDamageNotify) {
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        const XRectangle& a = damage.area;
+        // Only a small drawing over the pixel answers: a window uncovered meanwhile is
+        // redrawn at large, for an exposure that may have come before the keys.
+        if (m_redrawWindow != 0 && damage.drawable == m_redrawWindow && m_redrawX >= a.x &&
+            m_redrawX < a.x + a.width && m_redrawY >= a.y && m_redrawY < a.y + a.height &&
+            a.width <= m_redrawMostWidth && a.height <= m_redrawMostHeight)
+            m_redrawn = true;
+    } else if (event.type == ClientMessage) {
         // A ping's answer comes back to the root window with the window and our serial.
         const XClientMessageEvent& message = event.xclient;
         if (m_pongWindow != 0 && message.message_type == m_connection.Atoms().WmProtocols &&
@@ -83,6 +103,12 @@ void X11Keymap::OnEvent(const XEvent& event) {
                 ++m_ownAnnouncements;
             else
                 ++m_keymapChanges;
+        } else if (xkb.xkb_type == XkbStateNotify) {
+            const auto& state = reinterpret_cast<const XkbStateNotifyEvent&>(event);
+            if (m_stateKnown && state.serial >= m_stateAsked) {
+                m_stateGroup = state.group;
+                m_stateLocked = state.locked_mods;
+            }
         } else if (xkb.xkb_type == XkbNewKeyboardNotify) {
             ++m_keymapChanges;
         }
@@ -127,21 +153,43 @@ void X11Keymap::PublishLent() {
                         codes.data(), static_cast<int>(codes.size()));
 }
 
-bool X11Keymap::TargetCaughtUp() {
-    const unsigned long target = m_connection.Ewmh().ActiveWindow().value_or(0);
-    if (target == 0) return false;
-    Display* display = m_connection.Dpy();
+bool X11Keymap::TargetHandled(const Slot& slot) {
+    if (slot.Target == 0) return false;
+    const auto seen = m_handled.find(slot.Target);
+    if (seen != m_handled.end() && seen->second >= slot.LastTap) return true;
+    // One answer covers every tap sent before the question: asked once a round of
+    // keycodes, not once a keycode.
+    const std::uint64_t asked = m_taps;
+    if (!TargetCaughtUp(slot.Target)) return false;
+    if (m_handled.size() > 64) m_handled.clear();
+    m_handled[slot.Target] = asked;
+    return true;
+}
+
+bool X11Keymap::TargetCaughtUp(unsigned long target) {
+    if (m_unanswering.count(target) != 0) return false;
+    bool pings = false;
     {
         XErrorTrap trap(m_connection);
         // This program's own windows (the composer, a dialog) answer only once the typing
         // is over and their event loop runs again.
         if (OwnProcess(m_connection, target)) return false;
         const auto protocols =
-            ReadIdList(display, target, m_connection.Atoms().WmProtocols, XA_ATOM, 64);
-        if (trap.Failed() ||
-            std::find(protocols.begin(), protocols.end(), m_pingAtom) == protocols.end())
-            return false;
+            ReadIdList(m_connection.Dpy(), target, m_connection.Atoms().WmProtocols, XA_ATOM, 64);
+        if (trap.Failed()) return false;
+        pings = std::find(protocols.begin(), protocols.end(), m_pingAtom) != protocols.end();
     }
+    if (pings) return AnswersPing(target);
+    if (Redraws(target)) return true;
+    // Not asked again: a window that draws nothing there would cost the deadline every
+    // round of keycodes.
+    if (m_unanswering.size() > 64) m_unanswering.clear();
+    m_unanswering.insert(target);
+    return false;
+}
+
+bool X11Keymap::AnswersPing(unsigned long target) {
+    Display* display = m_connection.Dpy();
     // The answer is sent to the root window for its substructure's listeners.
     m_connection.Select(m_connection.Root(), *this, SubstructureNotifyMask);
     XEvent ping = {};
@@ -160,8 +208,68 @@ bool X11Keymap::TargetCaughtUp() {
         XFlush(display);
     }
     const bool answered = m_connection.WaitFor([&] { return m_ponged; },
-                                               std::chrono::steady_clock::now() + kPingDeadline);
+                                               std::chrono::steady_clock::now() + kAnswerDeadline);
     m_pongWindow = 0;
+    return answered;
+}
+
+bool X11Keymap::Redraws(unsigned long target) {
+    if (m_damageEventBase < 0) return false;
+    Display* display = m_connection.Dpy();
+    Window drawn = target;
+    int x = 0, y = 0;
+    Damage damage = 0;
+    {
+        XErrorTrap trap(m_connection);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, target, &attributes) ||
+            attributes.map_state != IsViewable)
+            return false;
+        // The innermost window under the middle of the target is the one that draws there.
+        x = attributes.width / 2;
+        y = attributes.height / 2;
+        m_redrawMostWidth = std::max(1, attributes.width / 4);
+        m_redrawMostHeight = std::max(1, attributes.height / 4);
+        for (int depth = 0; depth < 16; ++depth) {
+            Window child = None, unused = None;
+            int childX = 0, childY = 0;
+            if (!XTranslateCoordinates(display, drawn, drawn, x, y, &childX, &childY, &child) ||
+                child == None ||
+                !XTranslateCoordinates(display, drawn, child, x, y, &childX, &childY, &unused))
+                break;
+            drawn = child;
+            x = childX;
+            y = childY;
+        }
+        damage = XDamageCreate(display, drawn, XDamageReportRawRectangles);
+        // What the window drew before the question is read and passed over.
+        XSync(display, False);
+        if (trap.Failed()) return false;
+    }
+    m_redrawWindow = drawn;
+    m_redrawX = x;
+    m_redrawY = y;
+    m_redrawn = false;
+    {
+        XErrorTrap trap(m_connection);
+        // A real exposure would also clear the pixel; this one only asks for it again.
+        XEvent expose = {};
+        expose.xexpose.type = Expose;
+        expose.xexpose.window = drawn;
+        expose.xexpose.x = x;
+        expose.xexpose.y = y;
+        expose.xexpose.width = 1;
+        expose.xexpose.height = 1;
+        expose.xexpose.count = 0;
+        XSendEvent(display, drawn, False, ExposureMask, &expose);
+        XFlush(display);
+    }
+    const bool answered = m_connection.WaitFor([&] { return m_redrawn; },
+                                               std::chrono::steady_clock::now() + kAnswerDeadline);
+    m_redrawWindow = 0;
+    XErrorTrap trap(m_connection);
+    XDamageDestroy(display, damage);
+    XFlush(display);
     return answered;
 }
 
@@ -174,6 +282,23 @@ void X11Keymap::WaitUntil(TimePoint ready) {
     const auto left = ready - m_now();
     if (left <= TimePoint::duration::zero()) return;
     m_connection.WaitFor([] { return false; }, std::chrono::steady_clock::now() + left);
+}
+
+bool X11Keymap::State(int& group, unsigned& lockedMods) {
+    m_connection.Pump();
+    if (!m_stateKnown) {
+        Display* display = m_connection.Dpy();
+        XkbStateRec state{};
+        const unsigned long asked = NextRequest(display);
+        if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return false;
+        m_stateGroup = state.group;
+        m_stateLocked = state.locked_mods;
+        m_stateAsked = asked;
+        m_stateKnown = m_xkbEventBase >= 0;
+    }
+    group = m_stateGroup;
+    lockedMods = m_stateLocked;
+    return true;
 }
 
 bool X11Keymap::Refresh(int group, unsigned lockedMods) {
@@ -266,9 +391,18 @@ KeyCode X11Keymap::Borrow(KeySym keysym) {
         XSync(display, False);
         Sent();
         // The target looks a key's keysym up when it handles the key, which a busy machine
-        // puts off for long: a target that answers pings is asked, one that does not is
-        // given the time.
-        if (!TargetCaughtUp()) WaitUntil(slot->Used + kReuseGap);
+        // puts off for long: the target is asked whether it has, and one that cannot be
+        // asked is given the time.
+        if (!TargetHandled(*slot)) WaitUntil(slot->Used + kReuseGap);
+    } else if (m_lastFirstLend.LastTap != 0) {
+        // A keycode that was empty when a client read the map is not taken up reliably by
+        // a plain Xlib client that reads the map changes of a burst while it is still
+        // fetching an earlier one: it looked such keys up as NoSymbol. Each spare keycode
+        // is lent for the first time only once the target has handled the one before, a
+        // wait of at most one answer a spare keycode in the program's life.
+        XSync(display, False);
+        Sent();
+        (void)TargetHandled(m_lastFirstLend);
     }
     KeySym levels[2] = {keysym, keysym};
     const std::uint64_t announcedBefore = m_ownAnnouncements;
@@ -280,6 +414,7 @@ KeyCode X11Keymap::Borrow(KeySym keysym) {
     }
     const bool wasEmpty = slot->Held == NoSymbol;
     slot->Held = keysym;
+    slot->FirstLend = wasEmpty;
     const KeyCode code = slot->Code;
     if (wasEmpty) PublishLent();
     // The key is pressed only after the change is announced: the announcement is what
@@ -290,8 +425,16 @@ KeyCode X11Keymap::Borrow(KeySym keysym) {
 
 void X11Keymap::Tapped(KeyCode code) {
     const auto now = m_now();
-    for (Slot& s : m_slots)
-        if (s.Code == code) s.Used = now;
+    const unsigned long target = m_connection.Ewmh().ActiveWindow().value_or(0);
+    ++m_taps;
+    for (Slot& s : m_slots) {
+        if (s.Code != code) continue;
+        s.Used = now;
+        s.LastTap = m_taps;
+        s.Target = target;
+        if (s.FirstLend) m_lastFirstLend = s;
+        s.FirstLend = false;
+    }
     if (std::find(m_pending.begin(), m_pending.end(), code) == m_pending.end())
         m_pending.push_back(code);
 }

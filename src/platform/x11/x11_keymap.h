@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/x11/x11_connection.h"
@@ -42,6 +43,12 @@ class X11Keymap final : private X11Listener {
     X11Keymap(const X11Keymap&) = delete;
     X11Keymap& operator=(const X11Keymap&) = delete;
 
+    // The keyboard's effective group and locked modifiers: asked of the server once, then
+    // kept as it announces their changes. False when they cannot be read.
+    bool State(int& group, unsigned& lockedMods);
+    // This program has just changed them itself: the next State() asks again, since the
+    // announcements of its own changes may still be on their way.
+    void ForgetState() { m_stateKnown = false; }
     // Rereads the map when it changed or the keyboard group is another; `lockedMods` are
     // the locked modifiers the target will see along with each key.
     bool Refresh(int group, unsigned lockedMods);
@@ -65,29 +72,44 @@ class X11Keymap final : private X11Listener {
         KeyCode Code = 0;
         KeySym Held = NoSymbol;
         TimePoint Used{};
+        std::uint64_t LastTap = 0;  // the number of the last tap on it, 0 for none
+        unsigned long Target = 0;   // the active window at that tap
+        bool FirstLend = false;     // lent for the first time, not tapped yet
     };
 
     void OnEvent(const XEvent& event) override;
     // The keycodes an earlier copy listed as lent, read once.
     std::vector<int> LentBefore();
     void PublishLent();
-    // Waits until the focused client has handled every event sent to it so far, where it
-    // answers the window manager's ping: it has then looked up every key it was sent, and
-    // a keycode it read may carry another keysym. False where it cannot be asked (it lists
-    // no ping, or it is this program's own window) or did not answer in time.
-    bool TargetCaughtUp();
+    // Whether the window that had the slot's last tap has surely looked it up, asking it
+    // once for all the taps sent to it so far when that is not known yet.
+    bool TargetHandled(const Slot& slot);
+    // Waits until the client of the window has handled every event sent to it so far: a
+    // client reads its events in order, so it has then looked up every key it was sent,
+    // and a keycode it read may carry another keysym. A client that answers the window
+    // manager's ping is pinged; any other is asked to redraw one pixel of the window, as
+    // every X client does when told its contents are lost. False where it cannot be asked
+    // (this program's own window, which cannot answer while we type) or gave no answer in
+    // time; such a window is not asked again.
+    bool TargetCaughtUp(unsigned long target);
+    bool AnswersPing(unsigned long target);
+    bool Redraws(unsigned long target);
     // Waits until the server has announced a borrowed keycode's new mapping to us (and so
     // to every client, ahead of any key event that follows), counted from `before`.
     void WaitForAnnouncement(std::uint64_t before);
     void SetBorrowed(unsigned keycode, bool borrowed);
     bool Borrowed(int keycode) const;
-    // Lets the time until `ready` pass: targets announce nothing when they have read a key,
-    // so this is a wait for the time alone, serving the connection meanwhile.
+    // Lets the time until `ready` pass: for a target that cannot be asked, this is a wait
+    // for the time alone, serving the connection meanwhile.
     void WaitUntil(TimePoint ready);
 
     X11Connection& m_connection;
     TimeSource m_now;
     int m_xkbEventBase = -1;
+    bool m_stateKnown = false;
+    int m_stateGroup = 0;
+    unsigned m_stateLocked = 0;
+    unsigned long m_stateAsked = 0;  // the request that read them: older news is passed over
     std::uint64_t m_keymapChanges = 0;
     std::uint64_t m_ownAnnouncements = 0;  // MappingNotify of a borrowed keycode
     unsigned long m_lentAtom = 0;
@@ -95,6 +117,16 @@ class X11Keymap final : private X11Listener {
     unsigned long m_pongWindow = 0;  // the window whose answer is awaited
     long m_pingSerial = 0;
     bool m_ponged = false;
+    int m_damageEventBase = -1;
+    unsigned long m_redrawWindow = 0;  // the window whose redraw is awaited, at this point
+    int m_redrawX = 0, m_redrawY = 0;
+    int m_redrawMostWidth = 0, m_redrawMostHeight = 0;  // of a drawing that answers
+    bool m_redrawn = false;
+    std::uint64_t m_taps = 0;
+    Slot m_lastFirstLend;  // the last keycode tapped after it was lent for the first time
+    // Per window, the taps its client has been seen to handle; windows that gave no answer.
+    std::unordered_map<unsigned long, std::uint64_t> m_handled;
+    std::unordered_set<unsigned long> m_unanswering;
     bool m_lentRead = false;
     std::uint64_t m_borrowed[4] = {0, 0, 0, 0};  // keycodes whose own changes are no news
     std::unordered_map<KeySym, KeyPlace> m_places;

@@ -103,17 +103,21 @@ struct ModifierKeys {
 
 class CapsLockReleased {
   public:
-    CapsLockReleased(Display* display, bool locked) : m_display(display), m_locked(locked) {
+    CapsLockReleased(Display* display, X11Keymap& keymap, bool locked)
+        : m_display(display), m_keymap(keymap), m_locked(locked) {
         if (m_locked) XkbLockModifiers(m_display, XkbUseCoreKbd, LockMask, 0);
     }
     ~CapsLockReleased() {
-        if (m_locked) XkbLockModifiers(m_display, XkbUseCoreKbd, LockMask, LockMask);
+        if (!m_locked) return;
+        XkbLockModifiers(m_display, XkbUseCoreKbd, LockMask, LockMask);
+        m_keymap.ForgetState();
     }
     CapsLockReleased(const CapsLockReleased&) = delete;
     CapsLockReleased& operator=(const CapsLockReleased&) = delete;
 
   private:
     Display* m_display;
+    X11Keymap& m_keymap;
     bool m_locked;
 };
 
@@ -136,12 +140,13 @@ Result<> X11KeystrokeSender::Send(const std::vector<KeyStroke>& strokes, SendMod
     Display* display = m_connection.Dpy();
     m_connection.Pump();
 
-    XkbStateRec state{};
-    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success)
+    int group = 0;
+    unsigned locked = 0;
+    if (!m_keymap->State(group, locked))
         return Failure{"this text: the keyboard state cannot be read from the X server", none};
-    const bool capsLocked = (state.locked_mods & LockMask) != 0;
-    const unsigned otherLocked = state.locked_mods & ~static_cast<unsigned>(LockMask);
-    if (!m_keymap->Refresh(state.group, otherLocked))
+    const bool capsLocked = (locked & LockMask) != 0;
+    const unsigned otherLocked = locked & ~static_cast<unsigned>(LockMask);
+    if (!m_keymap->Refresh(group, otherLocked))
         return Failure{"this text: the keyboard map cannot be read from the X server", none};
 
     // The whole string is resolved before anything is typed: a string that cannot be typed
@@ -184,7 +189,7 @@ Result<> X11KeystrokeSender::Send(const std::vector<KeyStroke>& strokes, SendMod
     std::optional<Failure> failure;
     XErrorTrap trap(m_connection);
     {
-        CapsLockReleased capsReleased(display, capsLocked && !togglesCapsLock);
+        CapsLockReleased capsReleased(display, *m_keymap, capsLocked && !togglesCapsLock);
         auto key = [&](KeyCode code, bool down) {
             XTestFakeKeyEvent(display, code, down, CurrentTime);
         };
@@ -216,6 +221,12 @@ Result<> X11KeystrokeSender::Send(const std::vector<KeyStroke>& strokes, SendMod
         XFlush(display);
     }
     m_keymap->Sent();
+    // A lock key typed changes the locked state; its announcement may come after the next
+    // string starts.
+    if (std::any_of(plan.begin(), plan.end(), [](const PlannedStroke& p) {
+            return p.Sym == XK_Caps_Lock || p.Sym == XK_Num_Lock || p.Sym == XK_Scroll_Lock;
+        }))
+        m_keymap->ForgetState();
     if (failure) return *failure;
     return {};
 }

@@ -1,5 +1,7 @@
 #include "platform/x11/x11_titles.h"
 
+#include <algorithm>
+
 #include "platform/x11/x11_properties.h"
 
 namespace quovel {
@@ -24,8 +26,8 @@ X11Titles::~X11Titles() {
 std::string X11Titles::Title(unsigned long window) {
     if (window == 0) return {};
     m_connection.Pump();
-    if (const auto it = m_titles.find(window); it != m_titles.end() && it->second)
-        return *it->second;
+    if (const auto it = m_titles.find(window); it != m_titles.end() && it->second.Title)
+        return *it->second.Title;
     // The announcements are selected before the title is read, so that no change can
     // fall between the two.
     Watch(window);
@@ -34,8 +36,27 @@ std::string X11Titles::Title(unsigned long window) {
         Forget(window);
         return {};
     }
-    if (const auto it = m_titles.find(window); it != m_titles.end()) it->second = *title;
+    if (const auto it = m_titles.find(window); it != m_titles.end()) it->second.Title = *title;
     return *title;
+}
+
+bool X11Titles::IsDesktop(unsigned long window) {
+    if (window == 0) return false;
+    m_connection.Pump();
+    if (const auto it = m_titles.find(window); it != m_titles.end() && it->second.Desktop)
+        return *it->second.Desktop;
+    Watch(window);
+    const auto& a = m_connection.Atoms();
+    XErrorTrap trap(m_connection);
+    const auto types = ReadIdList(m_connection.Dpy(), window, a.NetWmWindowType, XA_ATOM, 32);
+    const bool desktop =
+        std::find(types.begin(), types.end(), a.NetWmWindowTypeDesktop) != types.end();
+    if (trap.Failed()) {
+        Forget(window);
+        return false;
+    }
+    if (const auto it = m_titles.find(window); it != m_titles.end()) it->second.Desktop = desktop;
+    return desktop;
 }
 
 void X11Titles::Watch(unsigned long window) {
@@ -44,7 +65,7 @@ void X11Titles::Watch(unsigned long window) {
         for (const auto& entry : m_titles) m_connection.Select(entry.first, *this, NoEventMask);
         m_titles.clear();
     }
-    m_titles.emplace(window, std::nullopt);
+    m_titles.emplace(window, Known{});
     m_connection.Select(window, *this, kTitleEvents);
 }
 
@@ -56,9 +77,11 @@ void X11Titles::OnEvent(const XEvent& event) {
     if (event.type == PropertyNotify) {
         const XPropertyEvent& p = event.xproperty;
         const auto it = m_titles.find(p.window);
-        if (it != m_titles.end() &&
-            (p.atom == m_connection.Atoms().NetWmName || p.atom == XA_WM_NAME))
-            it->second.reset();
+        if (it == m_titles.end()) return;
+        if (p.atom == m_connection.Atoms().NetWmName || p.atom == XA_WM_NAME)
+            it->second.Title.reset();
+        else if (p.atom == m_connection.Atoms().NetWmWindowType)
+            it->second.Desktop.reset();
     } else if (event.type == DestroyNotify) {
         m_titles.erase(event.xdestroywindow.window);
     }

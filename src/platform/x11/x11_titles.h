@@ -1,7 +1,8 @@
 #pragma once
-// Titles of other programs' windows, kept once read until the window announces a new one
-// or is destroyed: a key click reads the target's title several times, and each read is a
-// round trip or two to the server.
+// Titles of other programs' windows and whether each is the desktop, kept once read until
+// the window announces a change or is destroyed: a key click reads the target's title
+// several times and asks whether it is the desktop, and each read is a round trip or two
+// to the server.
 
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ class X11Titles final : private X11Listener {
 
     // UTF-8, cut as every title is; empty for no title, no window or a vanished one.
     std::string Title(unsigned long window);
+    // Whether the window manager is told the window is the desktop; false for a vanished
+    // window.
+    bool IsDesktop(unsigned long window);
 
   private:
     void OnEvent(const _XEvent& event) override;
@@ -27,8 +31,12 @@ class X11Titles final : private X11Listener {
     void Forget(unsigned long window);
 
     X11Connection& m_connection;
-    // Windows whose title announcements are selected; a value once the title is known.
-    std::unordered_map<unsigned long, std::optional<std::string>> m_titles;
+    struct Known {
+        std::optional<std::string> Title;
+        std::optional<bool> Desktop;
+    };
+    // Windows whose announcements are selected, with what is known of each.
+    std::unordered_map<unsigned long, Known> m_titles;
 };
 
 }  // namespace quovel

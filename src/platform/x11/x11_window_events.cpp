@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/x11/x11_ewmh.h"
+#include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_properties.h"
 
 namespace quovel {
@@ -43,6 +44,7 @@ bool X11WindowEvents::TakeChanges() {
     if (m_wakeFd >= 0) (void)!read(m_wakeFd, &count, sizeof count);
     m_connection.Pump();
     if (m_wakeFd >= 0) (void)!read(m_wakeFd, &count, sizeof count);
+    if (m_stateToCheck) WithdrawAttention();
     const bool changed = m_changed;
     m_changed = false;
     return changed;
@@ -55,6 +57,21 @@ void X11WindowEvents::WatchWindow(WindowHandle window) {
     if (previous != 0) m_connection.Select(previous, *this, NoEventMask);
     if (window != 0) m_connection.Select(window, *this, PropertyChangeMask | StructureNotifyMask);
     XFlush(m_connection.Dpy());
+    // The window manager may have set the state before the selection was in force: it is
+    // read once at the next news, which this announces.
+    if (window != 0) {
+        m_stateToCheck = true;
+        MarkChanged();
+    }
+}
+
+void X11WindowEvents::WithdrawAttention() {
+    m_stateToCheck = false;
+    const unsigned long window = m_watched;
+    X11Ewmh& ewmh = m_connection.Ewmh();
+    const unsigned long attention = m_connection.Atoms().NetWmStateDemandsAttention;
+    if (window == 0 || !ewmh.HasState(window, attention)) return;
+    if (NeverTakesFocus(m_connection, window)) ewmh.RequestStateRemoval(window, attention);
 }
 
 std::optional<bool> X11WindowEvents::IsTopmost(WindowHandle window) {
@@ -71,6 +88,7 @@ void X11WindowEvents::OnEvent(const XEvent& event) {
     if (m_watched == 0 || event.xany.window != m_watched) return;
     switch (event.type) {
         case PropertyNotify:
+            if (event.xproperty.atom == m_connection.Atoms().NetWmState) m_stateToCheck = true;
             if (event.xproperty.atom == m_connection.Atoms().NetWmState ||
                 event.xproperty.atom == m_connection.Atoms().WmState)
                 MarkChanged();

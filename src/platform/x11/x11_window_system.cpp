@@ -72,7 +72,7 @@ bool WaitUntilActive(X11Connection& connection, Window window) {
 }  // namespace
 
 X11WindowSystem::X11WindowSystem(X11Connection& connection)
-    : m_connection(connection), m_titles(connection) {}
+    : m_connection(connection), m_titles(connection), m_focus(connection) {}
 
 WindowHandle X11WindowSystem::ForegroundWindow() {
     m_connection.RouteQueued();
@@ -86,7 +86,7 @@ std::string X11WindowSystem::WindowTitle(WindowHandle window) {
 }
 
 bool X11WindowSystem::IsDesktopWindow(WindowHandle window) {
-    return m_connection.Ewmh().IsDesktop(window);
+    return m_titles.IsDesktop(window);
 }
 
 bool X11WindowSystem::ActivateByTitle(std::string_view title, ActivationWait wait) {
@@ -108,7 +108,7 @@ bool X11WindowSystem::ActivateByTitle(std::string_view title, ActivationWait wai
     const Window active = ewmh.ActiveWindow().value_or(0);
     Window target = 0;
     if (active != 0 && m_titles.Title(active) == title) {
-        if (FocusInside(m_connection, active)) return true;
+        if (m_focus.Inside(active)) return true;
         target = active;  // named active, but the focus has not arrived: ask again
     }
     for (unsigned long w : target ? std::vector<unsigned long>{} : ewmh.ClientsTopFirst()) {
@@ -155,19 +155,26 @@ PointerState QueryPointer(X11Connection& connection) {
     return state;
 }
 
+unsigned int ButtonMask(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left:
+            return Button1Mask;
+        case MouseButton::Middle:
+            return Button2Mask;
+        case MouseButton::Right:
+            return Button3Mask;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool X11WindowSystem::MouseButtonDown(MouseButton button) {
-    const unsigned int mask = QueryPointer(m_connection).Mask;
-    switch (button) {
-        case MouseButton::Left:
-            return (mask & Button1Mask) != 0;
-        case MouseButton::Middle:
-            return (mask & Button2Mask) != 0;
-        case MouseButton::Right:
-            return (mask & Button3Mask) != 0;
-    }
-    return false;
+    return (QueryPointer(m_connection).Mask & ButtonMask(button)) != 0;
+}
+
+bool X11WindowSystem::EitherMouseButtonDown(MouseButton first, MouseButton second) {
+    return (QueryPointer(m_connection).Mask & (ButtonMask(first) | ButtonMask(second))) != 0;
 }
 
 bool X11WindowSystem::IsOwnWindow(WindowHandle window) {

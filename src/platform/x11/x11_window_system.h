@@ -4,6 +4,7 @@
 // manager it falls back to the input focus and the stacking of root's children.
 
 #include "platform/services.h"
+#include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_titles.h"
 
 namespace quovel {
@@ -25,6 +26,8 @@ class X11WindowSystem final : public WindowSystem {
     // Asks the window manager to activate the window and does not wait for it.
     void SetActiveWindow(WindowHandle window) override;
     bool MouseButtonDown(MouseButton button) override;
+    // One pointer query answers for both.
+    bool EitherMouseButtonDown(MouseButton first, MouseButton second) override;
     // Told by the process and machine the window names as its owner.
     bool IsOwnWindow(WindowHandle window) override;
     Point CursorPos() override;
@@ -32,6 +35,7 @@ class X11WindowSystem final : public WindowSystem {
   private:
     X11Connection& m_connection;
     X11Titles m_titles;
+    FocusKept m_focus;
 };
 
 }  // namespace quovel
