@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access/scan_everywhere.h"
 #include "core/center_form.h"
 #include "core/flag.h"
 #include "core/settings.h"
@@ -68,6 +69,7 @@ void ScanCom_Click(Keyboard& keyboard, Form5& dialog) {
     ProgramState& state = keyboard.State;
     QuovelM& m = keyboard.Main;
     Services& platform = keyboard.Platform;
+    if (m.Timer2.Interval() > 0) keyboard.Cycle.LastStep = m.Timer2.Interval();
     state.RowScanOn = kTrue;
     state.ScanRow = 0;
     state.ScanKey = 0;
@@ -75,9 +77,16 @@ void ScanCom_Click(Keyboard& keyboard, Form5& dialog) {
     m.Text1.Move(key0.Left(), key0.Top(), key0.Width(), key0.Height());
     m.Timer3.SetEnabled(false);
 
-    if (state.ScanOn != kFalse) {
+    // Scanning everywhere, the switch user stops scanning through the dialog (its Cancel),
+    // so that the same dialog can start it again: stopped at once, nothing would.
+    const bool throughDialog = keyboard.Extras.ScanEverywhere;
+    if (state.ScanOn != kFalse && !throughDialog) {
         StopScanning(keyboard);
     } else {
+        if (state.ScanOn != kFalse) {
+            StopScanning(keyboard);
+            m.Timer3.SetEnabled(false);
+        }
         m.Timer2.SetInterval(0);
         state.DialogTarget = kScanDialogTakesKeys;
         m.Hide();
@@ -97,6 +106,7 @@ void ScanCom_Click(Keyboard& keyboard, Form5& dialog) {
         (void)platform.Keys.SendKeys("{END}", SendMode::NoWait);
     }
     SaveSettings(keyboard);
+    FollowScanEverywhere(keyboard);
 }
 
 void Form5_Load(Keyboard& keyboard, Form5& dialog) {
@@ -133,6 +143,7 @@ void Form5_Command1_Click(Keyboard& keyboard, Form5& dialog) {
     dialog.Hide();
     GiveKeyboardBack(keyboard);
     SaveSettings(keyboard);
+    FollowScanEverywhere(keyboard);
 }
 
 void Form5_Command2_Click(Keyboard& keyboard, Form5& dialog) {
@@ -140,6 +151,7 @@ void Form5_Command2_Click(Keyboard& keyboard, Form5& dialog) {
     StopScanning(keyboard);
     dialog.Hide();
     GiveKeyboardBack(keyboard);
+    FollowScanEverywhere(keyboard);
 }
 
 void Form5_Command3_Click(Keyboard& keyboard) {

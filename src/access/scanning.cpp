@@ -1,5 +1,7 @@
 #include "access/scanning.h"
 
+#include "access/scan_everywhere.h"
+
 #include "core/additions_file.h"
 #include "core/flag.h"
 #include "delivery/activation.h"
@@ -10,35 +12,45 @@ namespace quovel {
 
 namespace {
 
-// Says where the highlight now lies. Speech that is missing is reported once; the run then
-// scans on in silence.
+// Says where the highlight now lies.
 void SpeakStep(Keyboard& keyboard) {
-    if (!keyboard.Extras.SpeakHighlight || !keyboard.Speaker || keyboard.SpeechGaveUp) return;
     const ControlArray& keys = keyboard.Main.KeyButton;
     const int key = keyboard.State.ScanKey;
     if (!keys.Exists(key)) return;
-    const Result<> said =
-        keyboard.Speaker->Say(SpokenHighlight(keyboard.State, keys[key].Caption()));
+    SpeakScanStep(keyboard, SpokenHighlight(keyboard.State, keys[key].Caption()));
+}
+
+}  // namespace
+
+void SpeakScanStep(Keyboard& keyboard, const std::string& text) {
+    if (!keyboard.Extras.SpeakHighlight || !keyboard.Speaker || keyboard.SpeechGaveUp) return;
+    const Result<> said = keyboard.Speaker->Say(text);
     if (said) return;
+    // The run then scans on in silence.
     keyboard.SpeechGaveUp = true;
     keyboard.Platform.Forms.MessageBox("Speech is not available (" + said.Error().Reason +
                                            "). Quovel scans on without speaking the highlight.",
                                        "Speak Highlight", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
-}  // namespace
-
 void Timer2_Tick(Keyboard& keyboard) {
     QuovelM& m = keyboard.Main;
     ProgramState& state = keyboard.State;
     if (m.State() == WindowState::Minimised) return;
+    // Outside the keys the scan has a step of its own.
+    if (ScanEverywhereActive(keyboard) && keyboard.Cycle.Level != ScanLevel::Keys) return;
     const WindowHandle foreground = keyboard.Platform.Windows.ForegroundWindow();
     if (foreground != keyboard.Platform.Forms.Handle(m)) {
         state.TargetWnd = foreground;
         m.CloseCom.SetEnabled(true);
     }
-    if (!StepScan(state, m.RowPassCount)) return;
-    LayHighlightOver(keyboard, state.ScanKey, true);
+    if (ScanEverywhere_KeysStep(keyboard)) return;
+    StepKeys(keyboard);
+}
+
+void StepKeys(Keyboard& keyboard) {
+    if (!StepScan(keyboard.State, keyboard.Main.RowPassCount)) return;
+    LayHighlightOver(keyboard, keyboard.State.ScanKey, true);
     SpeakStep(keyboard);
 }
 

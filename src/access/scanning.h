@@ -11,6 +11,11 @@ namespace quovel {
 // One step, unless the keyboard is minimised: the window in front is recorded as the
 // connected application, and the highlight moves on.
 void Timer2_Tick(Keyboard& keyboard);
+// The step over the keys alone: the highlight moves on and is said.
+void StepKeys(Keyboard& keyboard);
+// Says text as the highlight's step where Speak Highlight is on; speech that is missing is
+// reported once.
+void SpeakScanStep(Keyboard& keyboard, const std::string& text);
 // A press of any mouse button on any key: the highlight stands still until the click.
 void KeyButton_MouseDown(Keyboard& keyboard);
 // A click on the keyboard's background selects while scanning runs.

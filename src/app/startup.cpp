@@ -3,6 +3,7 @@
 #include <string>
 
 #include "access/hover.h"
+#include "access/scan_everywhere.h"
 #include "core/additions_file.h"
 #include "core/center_form.h"
 #include "core/flag.h"
@@ -138,6 +139,12 @@ void Load(Program& program) {
     Attempt(program, [&] {
         m.Timer2.SetEnabled(state.ScanOn != kFalse);
         m.Timer3.SetEnabled(true);
+    });
+    Attempt(program, [&] {
+        // A switch user whose scanning is off could not reach the Scan command: the dialog
+        // that starts scanning opens for them, scanned, once the keyboard is up.
+        program.Cycle.OpenScanDialog = program.Extras.ScanEverywhere && state.ScanOn == kFalse;
+        FollowScanEverywhere(program);
     });
     // The default place creates or replaces the file once the whole state is set, so that
     // it holds the Pop Up flag and the scan flag as this run has them.

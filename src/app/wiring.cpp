@@ -3,6 +3,7 @@
 #include "access/hover.h"
 #include "access/hover_dialog.h"
 #include "access/scan_dialog.h"
+#include "access/scan_everywhere.h"
 #include "access/scanning.h"
 #include "app/startup.h"
 #include "apps/close_com.h"
@@ -28,7 +29,10 @@ void WireQuovelM(Program& program) {
     Program& p = program;
     m.OnResize = WhileRunning(p, [&p] { QuovelM_Resize(p); });
     m.OnUnload = WhileRunning(p, [&p] { QuovelM_Unload(p); });
-    m.KeyButton.OnClick = WhileRunning(p, [&p](int index) { ButtonClicked(p, index); });
+    // While the highlight lies outside the keys, a click on the keyboard selects there.
+    m.KeyButton.OnClick = WhileRunning(p, [&p](int index) {
+        if (!ScanEverywhere_Select(p)) ButtonClicked(p, index);
+    });
     m.KeyButton.OnMouseDown =
         WhileRunning(p, [&p](int, MouseButton, float, float) { KeyButton_MouseDown(p); });
     m.KeyButton.OnMouseMove =
@@ -36,8 +40,12 @@ void WireQuovelM(Program& program) {
     m.KeyButton.OnMouseLeave = WhileRunning(p, [&p](int index) { KeyButton_MouseLeave(p, index); });
     m.OnMouseMove = WhileRunning(p, [&p](float, float) { QuovelM_MouseMove(p); });
     m.OnMenuOpened = WhileRunning(p, [&p] { QuovelM_MenuOpened(p); });
-    m.OnClick = WhileRunning(p, [&p] { QuovelM_Click(p); });
-    m.Text1.OnClick = WhileRunning(p, [&p] { Text1_Click(p); });
+    m.OnClick = WhileRunning(p, [&p] {
+        if (!ScanEverywhere_Select(p)) QuovelM_Click(p);
+    });
+    m.Text1.OnClick = WhileRunning(p, [&p] {
+        if (!ScanEverywhere_Select(p)) Text1_Click(p);
+    });
     m.KeyButton.SpokenName = SpokenKeyName;
     m.SuggestionKey.OnClick = WhileRunning(p, [&p](int index) { SuggestionClicked(p, index); });
     m.SuggestionKey.OnMouseMove = WhileRunning(
@@ -48,10 +56,12 @@ void WireQuovelM(Program& program) {
     m.Timer1.OnTick = WhileRunning(p, [&p] { Timer1_Tick(p); });
     m.Timer2.OnTick = WhileRunning(p, [&p] { Timer2_Tick(p); });
     m.Timer3.OnTick = WhileRunning(p, [&p] { Timer3_Tick(p); });
+    m.ScanEverywhereTimer.OnTick = WhileRunning(p, [&p] { ScanEverywhereTimer_Tick(p); });
 
     m.ExitCom.OnClick = WhileRunning(p, [&p] { ExitCom_Click(p); });
     m.PopUpCom.OnClick = WhileRunning(p, [&p] { PopUpCom_Click(p); });
     m.ScanCom.OnClick = WhileRunning(p, [&p] { ScanCom_Click(p, p.ScanForm); });
+    m.mnuScanEverywhere.OnClick = WhileRunning(p, [&p] { mnuScanEverywhere_Click(p); });
     m.mnuHover.OnClick = WhileRunning(p, [&p] { mnuHover_Click(p, p.HoverForm); });
     m.mnuHoverEverywhere.OnClick = WhileRunning(p, [&p] { mnuHoverEverywhere_Click(p); });
     m.mnuSpeakHighlight.OnClick = WhileRunning(p, [&p] { mnuSpeakHighlight_Click(p); });
@@ -88,6 +98,18 @@ void WireQuovelM(Program& program) {
 
     p.ScanDelayBox = &p.ScanForm.Text1;
     p.ShowScanningHelp = [&p] { ShowScanningInstructions(p, p.Viewer); };
+    // In the order they come in front of each other: the instructions over the scan
+    // settings dialog, a dialog opened from the keyboard over the one open beside it.
+    p.Dialogs = [&p] {
+        std::vector<FormModel*> dialogs = {&p.ScanForm};
+        if (p.HoverForm) dialogs.push_back(&*p.HoverForm);
+        if (p.Designer) dialogs.push_back(&*p.Designer);
+        if (p.Composer) dialogs.push_back(&*p.Composer);
+        dialogs.push_back(&p.Launcher);
+        dialogs.push_back(&p.About);
+        if (p.Viewer) dialogs.push_back(&*p.Viewer);
+        return dialogs;
+    };
     m.mnuDesignCustom.OnClick = WhileRunning(p, [&p] { OpenDesigner(p, p.Designer); });
     p.SelectDesignKey = [&p](int index) {
         if (p.Designer) SelectDesignKey(p.State, *p.Designer, index);

@@ -15,6 +15,7 @@ constexpr const char* kPredictionLanguageKey = "prediction-language";
 constexpr const char* kLearnFromTypingKey = "learn-from-typing";
 constexpr const char* kHoverEverywhereKey = "hover-everywhere";
 constexpr const char* kSpeakHighlightKey = "speak-highlight";
+constexpr const char* kScanEverywhereKey = "scan-everywhere";
 constexpr std::size_t kLongestLanguage = 8;
 
 bool IsBlank(char c) {
@@ -83,7 +84,7 @@ std::string WriteLanguage(const Additions& values) {
     return values.PredictionLanguage;
 }
 
-const std::array<Setting, 7> kSettings = {{
+const std::array<Setting, 8> kSettings = {{
     {kDwellProgressKey, ReadSwitchInto<&Additions::DwellProgress>,
      WriteSwitch<&Additions::DwellProgress>},
     {kPassesSpinKey, ReadSwitchInto<&Additions::PassesSpinButton>,
@@ -97,6 +98,8 @@ const std::array<Setting, 7> kSettings = {{
      WriteSwitch<&Additions::HoverEverywhere>},
     {kSpeakHighlightKey, ReadSwitchInto<&Additions::SpeakHighlight>,
      WriteSwitch<&Additions::SpeakHighlight>},
+    {kScanEverywhereKey, ReadSwitchInto<&Additions::ScanEverywhere>,
+     WriteSwitch<&Additions::ScanEverywhere>},
 }};
 
 const Setting* FindSetting(std::string_view key) {

@@ -45,6 +45,9 @@ struct Additions {
     bool HoverEverywhere = false;
     // While scanning, each step says the highlighted row or key aloud.
     bool SpeakHighlight = false;
+    // While scanning, the rows end with the menu bar, and the scan steps through menus,
+    // dialogs and message boxes as well as the keys.
+    bool ScanEverywhere = false;
 
     bool operator==(const Additions&) const = default;
 };

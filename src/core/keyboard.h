@@ -4,11 +4,13 @@
 // lower floors do only through the hooks here, which the wiring connects.
 
 #include <functional>
+#include <vector>
 
 #include "core/additions_file.h"
 #include "core/prediction_state.h"
 #include "core/program_state.h"
 #include "core/quovel_m.h"
+#include "core/scan_cycle.h"
 #include "platform/services.h"
 #include "platform/speech.h"
 
@@ -33,6 +35,11 @@ struct Keyboard {
     std::function<void(int index)> SelectDesignKey;
     // The scan settings dialog's Help: the instructions at their scanning section.
     std::function<void()> ShowScanningHelp;
+    // The program's dialogs that are loaded, the one that goes in front of the others
+    // last (the instructions over the scan settings dialog that opened them).
+    std::function<std::vector<FormModel*>()> Dialogs;
+    // Where scanning everywhere stands.
+    ScanCycle Cycle;
 
     // What this run uses of Quovel's additions: quovel.conf with the command line's
     // one-run overrides on top; the file's own values are in ExtrasFile.

@@ -33,6 +33,7 @@ QuovelM::QuovelM()
       Timer1("Timer1", 5000),
       Timer2("Timer2", 0),
       Timer3("Timer3", 120),
+      ScanEverywhereTimer("ScanEverywhereTimer", 0),
       LoadCom("&Load"),
       CloseCom("&Unload"),
       DummyCom("-"),
@@ -40,6 +41,7 @@ QuovelM::QuovelM()
       Files("&Files", {&LoadCom, &CloseCom, &DummyCom, &ExitCom}),
       PopUpCom("&Pop Up"),
       ScanCom("&Scan"),
+      mnuScanEverywhere("Scan E&verywhere"),
       mnuHover("&Hover"),
       mnuHoverEverywhere("Hover &Everywhere"),
       mnuSpeakHighlight("Spea&k Highlight"),
@@ -71,12 +73,26 @@ QuovelM::QuovelM()
                             {&mnuLanguageEnglish, &mnuLanguageSpanish, &mnuLanguageItalian}),
       mnuLearnFromTyping("Learn From &Typing"),
       mnuForgetLearned("&Forget Learned Words"),
-      OptionsCom(
-          "&Options",
-          {&PopUpCom, &ScanCom, &mnuHover, &mnuHoverEverywhere, &mnuSpeakHighlight,
-           &mnuFontMagnification, &mnuBiggerKeys, &mnuSmallerKeys, &mnuMoveToTop, &mnuMoveToBottom,
-           &OptionsDummy1, &mnuKeyboard, &OptionsDummy2, &mnuDesignCustom, &OptionsDummy3,
-           &mnuWordPrediction, &mnuPredictionLanguage, &mnuLearnFromTyping, &mnuForgetLearned}),
+      OptionsCom("&Options", {&PopUpCom,
+                              &ScanCom,
+                              &mnuScanEverywhere,
+                              &mnuHover,
+                              &mnuHoverEverywhere,
+                              &mnuSpeakHighlight,
+                              &mnuFontMagnification,
+                              &mnuBiggerKeys,
+                              &mnuSmallerKeys,
+                              &mnuMoveToTop,
+                              &mnuMoveToBottom,
+                              &OptionsDummy1,
+                              &mnuKeyboard,
+                              &OptionsDummy2,
+                              &mnuDesignCustom,
+                              &OptionsDummy3,
+                              &mnuWordPrediction,
+                              &mnuPredictionLanguage,
+                              &mnuLearnFromTyping,
+                              &mnuForgetLearned}),
       ShiftCom("Shift "),
       CtrlCom("Ctrl "),
       AltCom("Alt "),
@@ -104,6 +120,7 @@ QuovelM::QuovelM()
     Declare(Timer1);
     Declare(Timer2);
     Declare(Timer3);
+    Declare(ScanEverywhereTimer);
 
     CloseCom.SetEnabled(false);
     // What a screen reader says; armed or not shows as their pressed state, not in the name.

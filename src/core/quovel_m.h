@@ -34,9 +34,11 @@ class QuovelM : public FormModel {
     Control* KeyNumbered(int number);
     Control Text1;  // the scanning highlight
     TimerModel Timer1, Timer2, Timer3;
+    // The scanning step outside the keys: menus, dialogs and message boxes.
+    TimerModel ScanEverywhereTimer;
 
     MenuItem LoadCom, CloseCom, DummyCom, ExitCom, Files;
-    MenuItem PopUpCom, ScanCom, mnuHover, mnuHoverEverywhere, mnuSpeakHighlight;
+    MenuItem PopUpCom, ScanCom, mnuScanEverywhere, mnuHover, mnuHoverEverywhere, mnuSpeakHighlight;
     MenuItem mnuFM1, mnuFM12, mnuFM14, mnuFM16, mnuFontMagnification;
     // The window's size and place without dragging it.
     MenuItem mnuBiggerKeys, mnuSmallerKeys, mnuMoveToTop, mnuMoveToBottom;

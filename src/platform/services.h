@@ -34,6 +34,24 @@ struct ScreenInfo {
     float TwipsPerPixel = 15;
 };
 
+// Where the scanning highlight lies when it is not on the keyboard's keys: on a control
+// of a dialog (on one arrow of a scroll bar, or on the entry before or after the selected
+// one of a list), on a whole window, on the menu bar, on a menu-bar item or a menu item,
+// or on a button of the message box that is open.
+struct ScanMark {
+    enum class On { Nothing, Window, MenuBar, MenuItem, Control, BoxButton };
+    On What = On::Nothing;
+    const FormModel* Form = nullptr;  // the window, the menu bar's form, the control's form
+    const MenuItem* Item = nullptr;
+    const Control* Target = nullptr;
+    // A scroll bar: -1 the arrow that lowers the value, +1 the one that raises it; a list:
+    // -1 the entry before the selected one, +1 the one after it.
+    int Part = 0;
+    int Button = 0;      // the box's buttons from the left: OK, or Yes and No
+    std::string Said{};  // what it is called, as Speak Highlight says it
+    bool operator==(const ScanMark&) const = default;
+};
+
 // The forms toolkit beyond the model's plain data: what must happen at once. Its
 // FormHost part carries out the forms model's own requests.
 class Toolkit : public FormHost {
@@ -64,6 +82,22 @@ class Toolkit : public FormHost {
     // or a button of a message box chooses it as a click does; 0: only the keys take a
     // rest. With showProgress, what the rest will choose fills up until it does.
     virtual void SetDwellEverywhere(int milliseconds, bool showProgress) = 0;
+
+    // Scanning everywhere. Draws the highlight over what the mark names, without giving
+    // it the focus; a mark of nothing takes it away.
+    virtual void ShowScanMark(const ScanMark& mark) = 0;
+    // Opens the menu of item, a menu-bar title of form or an item of the menu open last
+    // that has a submenu; null closes every open menu.
+    virtual void OpenScanMenu(FormModel& form, const MenuItem* item) = 0;
+    // The buttons of the message box open now: 0 when none is, else 1 (OK) or 2 (Yes, No).
+    virtual int OpenBoxButtons() = 0;
+    // Presses a button of the open message box, as a click does (0: the leftmost).
+    virtual void PressBoxButton(int button) = 0;
+    // While a receiver is set, a press and a release of a mouse button anywhere, on a
+    // window of the program, over a menu or a message box, or outside them all, is the
+    // switch: it reaches nothing else and is handed to the receiver (true: pressed). An
+    // empty receiver gives the buttons back.
+    virtual void ReadSwitch(std::function<void(bool pressed)> receiver) = 0;
 };
 
 enum class ActivationWait { None, UntilOwnWindowHandled };

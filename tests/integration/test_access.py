@@ -119,7 +119,14 @@ class HoverTest(AccessTestCase):
         with self.assertRaises(Timeout):
             poll("a key typed or the menu closed", lambda: self.target.received() != received
                  or not menus_open(self.pid), 3 * dwell_ms / 1000)
-        run("xdotool", "key", "Escape", check=True)
+        # Escape closes the menu opened last: a submenu the rest opened, then Options.
+        for _ in range(3):
+            run("xdotool", "key", "Escape", check=True)
+            try:
+                poll("the menu to close", lambda: not menus_open(self.pid), 1)
+                break
+            except Timeout:
+                continue
         move_pointer_away()
         # Where the pointer rested on an item with a submenu (Prediction Language), that
         # submenu opened over the menu; each Escape closes one of them.

@@ -61,7 +61,7 @@ TEST(FormatAdditions, KeepsUnknownLinesInPlaceAndRewritesKnownOnes) {
     EXPECT_EQ(FormatAdditions(values, parsed.Lines),
               "# mine\nfuture-switch=on\nword-prediction=off\nfuture-thing = 3\n"
               "dwell-progress=on\npasses-spin=on\nprediction-language=\nlearn-from-typing=on\n"
-              "hover-everywhere=off\nspeak-highlight=off\n");
+              "hover-everywhere=off\nspeak-highlight=off\nscan-everywhere=off\n");
     // What is written reads back to the same values, with nothing damaged.
     const AdditionsText again = ParseAdditions(FormatAdditions(values, parsed.Lines));
     EXPECT_EQ(again.Values, values);
@@ -135,7 +135,8 @@ TEST_F(AdditionsStartupTest, AOneRunOverrideIsUsedButNeverSaved) {
     EXPECT_EQ(
         fake.Files.Files.at(kConfPath),
         "dwell-progress=on\nword-prediction=on\nfuture=7\npasses-spin=on\n"
-        "prediction-language=\nlearn-from-typing=off\nhover-everywhere=off\nspeak-highlight=off\n");
+        "prediction-language=\nlearn-from-typing=off\nhover-everywhere=off\nspeak-highlight=off\n"
+        "scan-everywhere=off\n");
     EXPECT_FALSE(program.Extras.DwellProgress) << "the override holds for the rest of the run";
     EXPECT_TRUE(program.Extras.WordPrediction);
 }

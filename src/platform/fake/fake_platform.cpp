@@ -96,12 +96,35 @@ void FakeToolkit::Elapse(int milliseconds) {
 MsgAnswer FakeToolkit::MessageBox(std::string_view text, std::string_view title, MsgButtons buttons,
                                   MsgIcon icon) {
     Messages.push_back({std::string(text), std::string(title), buttons, icon});
+    if (WhileBoxOpen && m_openBoxButtons == 0) {
+        const std::function<void()> during = WhileBoxOpen;
+        PressedBoxButton = -1;
+        m_openBoxButtons = buttons == MsgButtons::Ok ? 1 : 2;
+        during();
+        m_openBoxButtons = 0;
+        const int pressed = PressedBoxButton;
+        PressedBoxButton = -1;
+        if (pressed >= 0) {
+            if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+            return pressed == 0 ? MsgAnswer::Yes : MsgAnswer::No;
+        }
+    }
     if (!Answers.empty()) {
         const MsgAnswer answer = Answers.front();
         Answers.pop_front();
         return answer;
     }
     return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
+}
+
+void FakeToolkit::OpenScanMenu(FormModel&, const MenuItem* item) {
+    if (!item) {
+        MenuLog.push_back("close");
+        OpenMenus.clear();
+        return;
+    }
+    MenuLog.push_back(item->Caption());
+    OpenMenus.push_back(item->Caption());
 }
 
 void FakeToolkit::ProcessEvents() {

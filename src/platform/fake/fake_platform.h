@@ -57,6 +57,17 @@ class FakeToolkit final : public Toolkit {
         DwellEverywhereProgress = showProgress;
     }
 
+    void ShowScanMark(const ScanMark& mark) override {
+        ScanMarkShown = mark;
+        ++ScanMarks;
+    }
+    void OpenScanMenu(FormModel&, const MenuItem* item) override;
+    int OpenBoxButtons() override { return m_openBoxButtons; }
+    void PressBoxButton(int button) override { PressedBoxButton = button; }
+    void ReadSwitch(std::function<void(bool pressed)> receiver) override {
+        Switch = std::move(receiver);
+    }
+
     // How many times the timer started a full interval while its form was loaded, as a
     // front end that takes each change at once sees it.
     int TimerStarts(const TimerModel& timer) const;
@@ -84,6 +95,17 @@ class FakeToolkit final : public Toolkit {
     // The last dwell everywhere asked for: 0 off.
     int DwellEverywhere = 0;
     bool DwellEverywhereProgress = false;
+    // Scanning everywhere: the mark shown last and how many were shown; the menus opened
+    // by their captions, "close" for closing them all; the switch's receiver, if any.
+    ScanMark ScanMarkShown;
+    int ScanMarks = 0;
+    std::vector<std::string> MenuLog;
+    std::vector<std::string> OpenMenus;
+    std::function<void(bool pressed)> Switch;
+    // Runs while a message box is open, as the events of a real box's own loop do; a
+    // button it presses answers the box (otherwise the scripted answer does).
+    std::function<void()> WhileBoxOpen;
+    int PressedBoxButton = -1;
     // The window of every loaded form: the first form loaded gets 0x1000, the next 0x1001
     // and so on. A test may change one, as when a window is re-created; a form that is not
     // loaded has none (0).
@@ -107,6 +129,7 @@ class FakeToolkit final : public Toolkit {
     std::map<const TimerModel*, std::unique_ptr<TimerWatch>> m_timers;
     std::map<const FormModel*, NormalPlace> m_normalPlaces;
     WindowHandle m_nextHandle = 0x1000;
+    int m_openBoxButtons = 0;
     long long m_now = 0;
     int m_nextTimerOrder = 0;
 };

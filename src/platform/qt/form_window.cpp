@@ -202,6 +202,12 @@ QWidget* FormWindow::WidgetOf(const Control& control) const {
     return nullptr;
 }
 
+QAction* FormWindow::ActionOf(const MenuItem& item) const {
+    for (const auto& binder : m_menus)
+        if (binder->Item() == &item) return binder->Action();
+    return nullptr;
+}
+
 QWidget* FormWindow::WidgetOf(const ControlArray& array, int index) const {
     for (std::size_t i = 0; i < m_arrays.size(); ++i)
         if (m_form.Arrays()[i] == &array) return m_arrays[i]->WidgetOf(index);

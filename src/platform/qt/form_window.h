@@ -74,6 +74,8 @@ class FormWindow final : public QWidget, public Renderer {
     QWidget* WidgetOf(const Control& control) const;
     QWidget* WidgetOf(const ControlArray& array, int index) const;
     QMenuBar* MenuBarWidget() const { return m_menuBar; }
+    // The action of a menu item of the form; null when it has none.
+    QAction* ActionOf(const MenuItem& item) const;
     QWidget* Area() const { return m_area; }
 
   protected:

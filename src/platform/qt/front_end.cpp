@@ -1,6 +1,7 @@
 #include "platform/qt/front_end.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,12 @@ void Renderer::ModelChanged() {
 }
 
 FrontEnd::FrontEnd(WindowEvents* events) : m_events(events), m_knownMargins(kGuessedFrameMargins) {}
+
+QMessageBox* FrontEnd::OpenBox() const {
+    for (auto box = m_openBoxes.rbegin(); box != m_openBoxes.rend(); ++box)
+        if (*box) return box->data();
+    return nullptr;
+}
 
 void FrontEnd::Queue(Renderer& renderer) {
     if (renderer.m_queued) return;

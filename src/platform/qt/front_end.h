@@ -83,6 +83,8 @@ class FrontEnd {
     bool Ended() const { return m_ended; }
     int ExitStatus() const { return m_exitStatus; }
     bool BoxOpen() const { return !m_openBoxes.empty(); }
+    // The message box opened last of those open; null when none is.
+    QMessageBox* OpenBox() const;
     WindowEvents* Events() const { return m_events; }
 
     double TwipsPerPixel() const;

@@ -19,6 +19,8 @@ class MenuBinder final : public Renderer {
     void ModelGone() override { m_item = nullptr; }
     // The submenu of an item with children, to add them to.
     QMenu* Submenu() const { return m_submenu; }
+    const MenuItem* Item() const { return m_item; }
+    QAction* Action() const { return m_action; }
 
   private:
     MenuItem* m_item;

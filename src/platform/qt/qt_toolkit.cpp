@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -15,6 +17,8 @@
 #include "platform/qt/deferred_icon_style.h"
 #include "platform/qt/dwell_everywhere.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/scan_marks.h"
+#include "platform/qt/switch_reader.h"
 #include "platform/qt/twips.h"
 
 namespace quovel::qt {
@@ -66,18 +70,60 @@ class KeyboardMessageBox final : public QMessageBox {
 
 QtToolkit::QtToolkit(WindowEvents* events)
     : FrontEnd(events),
-      m_dwellEverywhere(std::make_unique<DwellEverywhere>([this] { return Keyboard(); })) {
+      m_dwellEverywhere(std::make_unique<DwellEverywhere>([this] { return Keyboard(); })),
+      m_scanMarks(std::make_unique<ScanMarks>(*this)),
+      m_switch(std::make_unique<SwitchReader>(*this, [this]() -> QWindow* {
+          // The dialog opened last that shows, else the keyboard.
+          for (auto form = m_loadOrder.rbegin(); form != m_loadOrder.rend(); ++form)
+              if (FormWindow* window = WindowOf(**form);
+                  window && (*form)->TakesFocus && window->isVisible())
+                  return window->windowHandle();
+          QWidget* keyboard = Keyboard();
+          return keyboard && keyboard->isVisible() ? keyboard->windowHandle() : nullptr;
+      })) {
     InstallAccessibility();
     InstallDeferredIconStyle();
 }
 
 QtToolkit::~QtToolkit() {
+    m_switch.reset();
+    m_scanMarks.reset();
     m_dwellEverywhere.reset();
     m_windows.clear();
 }
 
 void QtToolkit::SetDwellEverywhere(int milliseconds, bool showProgress) {
     m_dwellEverywhere->Configure(milliseconds, showProgress);
+}
+
+void QtToolkit::ShowScanMark(const ScanMark& mark) {
+    RenderPending();
+    m_scanMarks->Show(mark);
+    m_switch->HoldPointer();
+}
+
+void QtToolkit::OpenScanMenu(FormModel& form, const MenuItem* item) {
+    RenderPending();
+    m_scanMarks->OpenMenu(form, item);
+}
+
+int QtToolkit::OpenBoxButtons() {
+    QMessageBox* box = OpenBox();
+    if (!box) return 0;
+    return box->button(QMessageBox::Yes) ? 2 : 1;
+}
+
+void QtToolkit::PressBoxButton(int button) {
+    QMessageBox* box = OpenBox();
+    if (!box) return;
+    QAbstractButton* pressed = box->button(QMessageBox::Ok);
+    if (box->button(QMessageBox::Yes))
+        pressed = box->button(button == 0 ? QMessageBox::Yes : QMessageBox::No);
+    if (pressed) pressed->click();
+}
+
+void QtToolkit::ReadSwitch(std::function<void(bool pressed)> receiver) {
+    m_switch->Read(std::move(receiver));
 }
 
 FormWindow* QtToolkit::WindowOf(const FormModel& form) const {

@@ -17,6 +17,8 @@ namespace quovel::qt {
 
 class DwellEverywhere;
 class FormWindow;
+class ScanMarks;
+class SwitchReader;
 
 class QtToolkit final : public Toolkit, public FrontEnd {
   public:
@@ -47,6 +49,12 @@ class QtToolkit final : public Toolkit, public FrontEnd {
     void Refresh(FormModel& form) override;
     void SetFocus(Control& control) override;
     void SetDwellEverywhere(int milliseconds, bool showProgress) override;
+    void ShowScanMark(const ScanMark& mark) override;
+    void OpenScanMenu(FormModel& form, const MenuItem* item) override;
+    int OpenBoxButtons() override;
+    void PressBoxButton(int button) override;
+    void ReadSwitch(std::function<void(bool pressed)> receiver) override;
+    const ScanMarks& Marks() const { return *m_scanMarks; }
 
   protected:
     void OutermostHandlerDone() override;
@@ -55,6 +63,8 @@ class QtToolkit final : public Toolkit, public FrontEnd {
     std::map<const FormModel*, std::unique_ptr<FormWindow>> m_windows;
     std::vector<const FormModel*> m_loadOrder;
     std::unique_ptr<DwellEverywhere> m_dwellEverywhere;
+    std::unique_ptr<ScanMarks> m_scanMarks;
+    std::unique_ptr<SwitchReader> m_switch;
 };
 
 }  // namespace quovel::qt
