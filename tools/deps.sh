@@ -17,7 +17,8 @@ screenshot_packages=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagic
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
     xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
     wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi lintian
-    appstream desktop-file-utils man-db xclip xdg-utils strace python3-gi gir1.2-gtk-3.0)
+    appstream desktop-file-utils man-db xclip xdg-utils strace python3-gi gir1.2-gtk-3.0
+    speech-dispatcher)
 
 case "${1:-}" in
     build) wanted=("${build_packages[@]}") ;;
