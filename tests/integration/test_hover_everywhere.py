@@ -150,5 +150,8 @@ class HoverEverywhereTest(AccessTestCase):
             self.rest_on(self.node("text", box))
             poll(f"the {box} box to take the focus",
                  lambda: "focused" in self.node("text", box).states)
+        # Cancel asks first; a rest answers.
         self.rest_on(self.node("push button", "Cancel"))
+        self.wait_box("WARNING!", self.pid)
+        self.rest_on(self.node("push button", "Yes", in_box=True))
         poll("the designer to close", lambda: not windows_named("^" + DESIGNER + "$", pid=self.pid))
