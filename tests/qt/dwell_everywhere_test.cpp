@@ -367,18 +367,22 @@ TEST_F(DwellEverywhereTest, TheEdgeOfASpinArrowChoosesItAgain) {
 }
 
 TEST_F(DwellEverywhereTest, MovingOffOrAWindowOpeningOverTheRestChoosesNothing) {
+    // A slow machine (a sanitizer's build) must not let the dwell pass before the move.
+    toolkit.SetDwellEverywhere(kSlowDwell, true);
     RestOn(WidgetOf(form.Ok));
     Linger(kDwell / 2);
     Away();
-    Linger(2 * kDwell);
-    EXPECT_TRUE(log.empty()) << "moved off before the dwell passed";
+    Linger(2 * kSlowDwell);
+    EXPECT_TRUE(log.empty()) << "moved off before the dwell passed: "
+                             << ::testing::PrintToString(log);
 
     RestOn(WidgetOf(form.Ok));
     QWidget cover;
     cover.setGeometry(QRect(QCursor::pos() - QPoint(40, 40), QSize(80, 80)));
     cover.show();
-    Linger(3 * kDwell);
-    EXPECT_TRUE(log.empty()) << "the window opened after the rest began";
+    Linger(2 * kSlowDwell);
+    EXPECT_TRUE(log.empty()) << "the window opened after the rest began: "
+                             << ::testing::PrintToString(log);
 }
 
 TEST_F(DwellEverywhereTest, MenuTitlesOpenSubmenusOpenAndItemsAreChosen) {
