@@ -119,5 +119,13 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 # Speak Highlight loads speech-dispatcher's library when it is there; without it the
 # keyboard runs and says once that there is no speech.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS speech-dispatcher)
+# Word prediction reads the engine's databases, which no library dependency brings in,
+# and offers the words they do not have from the language's word list where one is
+# installed.
+if(QUOVEL_PREDICTION)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS libpresage-data)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wamerican | wbritish")
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher, wspanish, witalian")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

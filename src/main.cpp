@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -24,6 +25,13 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/speechd/speechd_speech.h"
+#include "predict/threaded_source.h"
+#ifdef QUOVEL_PREDICTION
+#include "platform/presage/presage_predictor.h"
+#endif
+#ifdef QUOVEL_ATSPI
+#include "platform/atspi/atspi_text_reader.h"
+#endif
 
 namespace {
 
@@ -84,6 +92,38 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
     if (parser.isSet(noDwellProgress)) line.Overrides.DwellProgress = false;
     if (parser.isSet(noPassesSpin)) line.Overrides.PassesSpinButton = false;
     return line;
+}
+
+// The language the locale names for messages ("es" of "es_ES.UTF-8"); empty for none.
+std::string LocaleLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (value.isEmpty()) continue;
+        const QByteArray language = value.left(value.indexOf('_')).left(value.indexOf('.'));
+        return language == "C" || language == "POSIX" ? std::string() : language.toStdString();
+    }
+    return {};
+}
+
+// The engine on a thread of its own, its answers run by the Qt event loop.
+quovel::SuggestionSourceMaker PredictionMaker() {
+#ifdef QUOVEL_PREDICTION
+    return [](const quovel::PredictorSettings& settings, quovel::SuggestionAnswer answer) {
+        auto post = [](std::function<void()> task) {
+            QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+        };
+        // The target's own text before its caret, over the accessibility bus.
+        std::unique_ptr<quovel::TargetTextReader> reader;
+#ifdef QUOVEL_ATSPI
+        reader = std::make_unique<quovel::AtspiTextReader>();
+#endif
+        return std::make_unique<quovel::ThreadedSource>(
+            [settings] { return quovel::OpenPresagePredictor(settings); }, post, std::move(answer),
+            std::move(reader));
+    };
+#else
+    return {};
+#endif
 }
 
 // The first back end that serves this session; nullptr, after saying why each could not,
@@ -155,6 +195,8 @@ int main(int argc, char* argv[]) {
     quovel::Program program(services);
     program.Speaker = &speech;
     program.ExtrasOverrides = line.Overrides;
+    program.Prediction.MakeSource = PredictionMaker();
+    program.Prediction.LocaleLanguage = LocaleLanguage();
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });
     if (program.Ended || toolkit.Ended()) return toolkit.ExitStatus();

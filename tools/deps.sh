@@ -6,7 +6,12 @@
 # "test" for all that plus everything the test suite uses.
 set -euo pipefail
 
-build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libspeechd-dev)
+# libpresage: word prediction (built in where it is found); libpresage-data holds its
+# English, Spanish and Italian databases.
+# wamerican: the English words its database has never seen.
+# libatspi2.0-dev: the suggestions read the target's text before its caret.
+build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libpresage-dev
+    libpresage1v5 libpresage-data wamerican libatspi2.0-dev libspeechd-dev)
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
 package_packages=(dpkg-dev file)
@@ -17,8 +22,8 @@ screenshot_packages=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagic
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
     xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
     wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi lintian
-    appstream desktop-file-utils man-db xclip xdg-utils strace python3-gi gir1.2-gtk-3.0
-    speech-dispatcher)
+    appstream desktop-file-utils man-db xclip xdg-utils strace presage
+    python3-gi gir1.2-gtk-3.0 speech-dispatcher)
 
 case "${1:-}" in
     build) wanted=("${build_packages[@]}") ;;

@@ -16,7 +16,7 @@ if [ ${#sources[@]} -gt 0 ]; then
 fi
 
 standard_only=()
-for dir in core layouts delivery access custom macro apps help; do
+for dir in core layouts predict delivery access custom macro apps help; do
     [ -d "src/$dir" ] && standard_only+=("src/$dir")
 done
 mapfile -t platform_top < <(find src/platform -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \))
@@ -29,8 +29,8 @@ if hits=$(grep -rnE "$forbidden" --include='*.cpp' --include='*.h' \
     status=1
 fi
 
-# Floors that run one way: platform < core < layouts < delivery < the subsystems (access,
-# custom, macro, apps, help, beside each other) < app. A folder includes its own headers
+# Floors that run one way: platform < core < layouts < predict < delivery < the subsystems
+# (access, custom, macro, apps, help, beside each other) < app. A folder includes its own headers
 # and those of lower floors only; two subsystems of one floor never include each other.
 # The back ends (src/platform/<name>/) are for src/main.cpp alone (and the tests and
 # benchmarks); they themselves reach no higher than core.
@@ -39,9 +39,10 @@ floor_of() {
         platform) echo 0 ;;
         core) echo 1 ;;
         layouts) echo 2 ;;
-        delivery) echo 3 ;;
-        access | custom | macro | apps | help) echo 4 ;;
-        app) echo 5 ;;
+        predict) echo 3 ;;
+        delivery) echo 4 ;;
+        access | custom | macro | apps | help) echo 5 ;;
+        app) echo 6 ;;
         *) echo "" ;;
     esac
 }

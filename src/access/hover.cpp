@@ -10,6 +10,7 @@
 #include "delivery/tracking.h"
 #include "layouts/scan_state.h"
 #include "platform/numeric.h"
+#include "predict/suggestions.h"
 
 namespace quovel {
 namespace {
@@ -22,10 +23,9 @@ constexpr float kMarginTwips = 10;
 constexpr float kCaptionBandTwips = 615;
 
 void ShowDwellProgress(Keyboard& keyboard, int milliseconds) {
-    ControlArray& keys = keyboard.Main.KeyButton;
-    const int key = keyboard.State.HoverKey;
-    if (!keys.Exists(key)) return;
-    keys[key].ShowProgress(keyboard.Extras.DwellProgress ? milliseconds : 0);
+    Control* key = keyboard.Main.KeyNumbered(keyboard.State.HoverKey);
+    if (key == nullptr) return;
+    key->ShowProgress(keyboard.Extras.DwellProgress ? milliseconds : 0);
 }
 
 // Timer1 off; the key it ran for shows no progress any more.
@@ -56,21 +56,25 @@ bool InsideKeyboardBelowCaption(Keyboard& keyboard) {
 // The delivery of a hovered key: the connected window is activated by its handle alone,
 // and only before the send; a refused send gives the one "Sorry." message, which names
 // what could not be typed.
-void SendHoveredKey(Keyboard& keyboard, const std::string& keys) {
+bool SendHoveredKey(Keyboard& keyboard, const std::string& keys) {
     ProgramState& state = keyboard.State;
     keyboard.Platform.Windows.SetActiveWindow(state.TargetWnd);
     FocusScanDelayBox(keyboard);
     WaitForButtonsUp(keyboard);
-    if (const Result<> typed = SendKeyOrResendText(keyboard, keys); !typed)
+    if (const Result<> typed = SendKeyOrResendText(keyboard, keys); !typed) {
         ShowCannotType(keyboard, typed.Error());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 void KeyButton_MouseMove(Keyboard& keyboard, int index, float x, float y) {
     QuovelM& m = keyboard.Main;
-    if (keyboard.State.HoverInterval == 0 || !m.KeyButton.Exists(index)) return;
-    const Control& key = m.KeyButton[index];
+    const Control* found = m.KeyNumbered(index);
+    if (keyboard.State.HoverInterval == 0 || found == nullptr) return;
+    const Control& key = *found;
     // Two tests apart: a move in the margin forgets the key, and the next test then starts
     // the dwell again at once.
     if (x < kMarginTwips || y < kMarginTwips || x > key.Width() - kMarginTwips ||
@@ -82,6 +86,10 @@ void KeyButton_MouseMove(Keyboard& keyboard, int index, float x, float y) {
         m.LastHoverKey = static_cast<std::int16_t>(index);
         StartDwell(keyboard, index);
     }
+}
+
+void SuggestionKey_MouseMove(Keyboard& keyboard, int index, float x, float y) {
+    KeyButton_MouseMove(keyboard, QuovelM::SuggestionNumber(index), x, y);
 }
 
 void QuovelM_MouseMove(Keyboard& keyboard) {
@@ -108,11 +116,11 @@ void Timer1_Tick(Keyboard& keyboard) {
 }
 
 void ButtonHovered(Keyboard& keyboard, int index) {
-    const std::optional<std::string> caption =
-        ActivatedCaption(keyboard, index, SelectionBy::Hover);
-    if (!caption) return;
+    const std::optional<ActivatedKeys> typed =
+        ActivatedKeyString(keyboard, index, SelectionBy::Hover);
+    if (!typed) return;
     const TimerOff trackingPaused(keyboard.Main.Timer3);
-    SendHoveredKey(keyboard, MakeKeyString(keyboard, *caption));
+    if (SendHoveredKey(keyboard, typed->Keys)) NoteDelivered(keyboard, *typed);
 }
 
 void FollowHoverEverywhere(Keyboard& keyboard) {

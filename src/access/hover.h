@@ -9,6 +9,9 @@ namespace quovel {
 // The pointer moved over key button index, x and y in twips relative to the key: a new key,
 // or any move in a key's margin, starts a full dwell.
 void KeyButton_MouseMove(Keyboard& keyboard, int index, float x, float y);
+// The pointer moved over suggestion key index: as over a key, its number
+// QuovelM::SuggestionNumber(index).
+void SuggestionKey_MouseMove(Keyboard& keyboard, int index, float x, float y);
 // The pointer moved over the keyboard's background, between keys: no dwell runs on.
 void QuovelM_MouseMove(Keyboard& keyboard);
 // The pointer left key button index (for another key, the background, the menu bar or

@@ -71,8 +71,9 @@ void Text1_Click(Keyboard& keyboard) {
 
 void LayHighlightOver(Keyboard& keyboard, int index, bool withCaption) {
     QuovelM& m = keyboard.Main;
-    if (!m.KeyButton.Exists(index)) return;
-    const Control& key = m.KeyButton[index];
+    const Control* found = m.KeyNumbered(index);
+    if (found == nullptr) return;
+    const Control& key = *found;
     if (withCaption) m.Text1.SetText(key.Caption());
     m.Text1.Move(key.Left(), key.Top(), key.Width(), key.Height());
 }

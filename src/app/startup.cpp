@@ -12,6 +12,7 @@
 #include "layouts/catalogue.h"
 #include "layouts/commands.h"
 #include "platform/numeric.h"
+#include "predict/suggestions.h"
 
 namespace quovel {
 namespace {
@@ -115,6 +116,7 @@ void Load(Program& program) {
     bool customKeyboardDamaged = false;
     Attempt(program, [&] { customKeyboardDamaged = ReadCustomKeyboardAtStartUp(program); });
     Attempt(program, [&] { SetUpKeys(program); });
+    Attempt(program, [&] { StartPredictionAtStartUp(program); });
     Attempt(program, [&] { LayHighlightOverKeyZero(m); });
     Attempt(program, [&] { state.RowScanOn = kTrue; });
     Attempt(program, [&] { CheckKeyboardMenu(program); });

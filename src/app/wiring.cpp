@@ -19,6 +19,7 @@
 #include "layouts/spoken_names.h"
 #include "layouts/window_place.h"
 #include "macro/composer.h"
+#include "predict/suggestions.h"
 
 namespace quovel {
 
@@ -38,6 +39,11 @@ void WireQuovelM(Program& program) {
     m.OnClick = WhileRunning(p, [&p] { QuovelM_Click(p); });
     m.Text1.OnClick = WhileRunning(p, [&p] { Text1_Click(p); });
     m.KeyButton.SpokenName = SpokenKeyName;
+    m.SuggestionKey.OnClick = WhileRunning(p, [&p](int index) { SuggestionClicked(p, index); });
+    m.SuggestionKey.OnMouseMove = WhileRunning(
+        p, [&p](int index, float x, float y) { SuggestionKey_MouseMove(p, index, x, y); });
+    m.SuggestionKey.OnMouseDown =
+        WhileRunning(p, [&p](int, MouseButton, float, float) { KeyButton_MouseDown(p); });
     m.Text1.OnGotFocus = WhileRunning(p, [&p] { Text1_GotFocus(p); });
     m.Timer1.OnTick = WhileRunning(p, [&p] { Timer1_Tick(p); });
     m.Timer2.OnTick = WhileRunning(p, [&p] { Timer2_Tick(p); });
@@ -73,6 +79,12 @@ void WireQuovelM(Program& program) {
     m.CloseCom.OnClick = WhileRunning(p, [&p] { CloseCom_Click(p); });
     m.InstructionsCom.OnClick = WhileRunning(p, [&p] { InstructionsCom_Click(p, p.Viewer); });
     m.AboutCom.OnClick = WhileRunning(p, [&p] { AboutCom_Click(p, p.About); });
+    m.mnuWordPrediction.OnClick = WhileRunning(p, [&p] { mnuWordPrediction_Click(p); });
+    m.mnuLanguageEnglish.OnClick = WhileRunning(p, [&p] { PredictionLanguageCommand(p, "en"); });
+    m.mnuLanguageSpanish.OnClick = WhileRunning(p, [&p] { PredictionLanguageCommand(p, "es"); });
+    m.mnuLanguageItalian.OnClick = WhileRunning(p, [&p] { PredictionLanguageCommand(p, "it"); });
+    m.mnuLearnFromTyping.OnClick = WhileRunning(p, [&p] { mnuLearnFromTyping_Click(p); });
+    m.mnuForgetLearned.OnClick = WhileRunning(p, [&p] { mnuForgetLearned_Click(p); });
 
     p.ScanDelayBox = &p.ScanForm.Text1;
     p.ShowScanningHelp = [&p] { ShowScanningInstructions(p, p.Viewer); };

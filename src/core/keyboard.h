@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/additions_file.h"
+#include "core/prediction_state.h"
 #include "core/program_state.h"
 #include "core/quovel_m.h"
 #include "platform/services.h"
@@ -38,6 +39,8 @@ struct Keyboard {
     Additions Extras;
     AdditionsOverrides ExtrasOverrides;
     AdditionsFile ExtrasFile;
+
+    PredictionState Prediction;
 
     // Says the scanning highlight where the user asked for it; null: no speech.
     Speech* Speaker = nullptr;

@@ -37,6 +37,9 @@ struct ProgramState {
     // Layouts
     std::int16_t KeyboardType = kFullKeyboard;
     Flag SpecialKeysOn = kFalse;
+    // The row of suggested words is shown above the keys (Word Prediction): the keys take
+    // the area below it, and it is the first row the highlight steps over.
+    bool SuggestionRowOn = false;
     float FontMagnification = 0;
 
     // Start-up

@@ -11,6 +11,13 @@ QuovelM::QuovelM()
                  .Font = {8.25f, true},
                  // The keys never take the focus: the application typed into keeps it.
                  .TakesFocus = false}),
+      SuggestionKey(ControlKind::CommandButton, "SuggestionKey",
+                    {.Caption = "",
+                     .Width = 290,
+                     .Height = 300,
+                     .Visible = false,
+                     .Font = {8.25f, true},
+                     .TakesFocus = false}),
       Text1(ControlKind::TextBox, "Text1",
             {.Text = "0",
              .Left = 840,
@@ -55,10 +62,21 @@ QuovelM::QuovelM()
                                  &mnuQWERTYKeyboard, &mnuCustom}),
       OptionsDummy2("-"),
       mnuDesignCustom("&Design Custom"),
-      OptionsCom("&Options", {&PopUpCom, &ScanCom, &mnuHover, &mnuHoverEverywhere,
-                              &mnuSpeakHighlight, &mnuFontMagnification, &mnuBiggerKeys,
-                              &mnuSmallerKeys, &mnuMoveToTop, &mnuMoveToBottom, &OptionsDummy1,
-                              &mnuKeyboard, &OptionsDummy2, &mnuDesignCustom}),
+      OptionsDummy3("-"),
+      mnuWordPrediction("&Word Prediction"),
+      mnuLanguageEnglish("&English"),
+      mnuLanguageSpanish("&Spanish"),
+      mnuLanguageItalian("&Italian"),
+      mnuPredictionLanguage("Prediction &Language",
+                            {&mnuLanguageEnglish, &mnuLanguageSpanish, &mnuLanguageItalian}),
+      mnuLearnFromTyping("Learn From &Typing"),
+      mnuForgetLearned("&Forget Learned Words"),
+      OptionsCom(
+          "&Options",
+          {&PopUpCom, &ScanCom, &mnuHover, &mnuHoverEverywhere, &mnuSpeakHighlight,
+           &mnuFontMagnification, &mnuBiggerKeys, &mnuSmallerKeys, &mnuMoveToTop, &mnuMoveToBottom,
+           &OptionsDummy1, &mnuKeyboard, &OptionsDummy2, &mnuDesignCustom, &OptionsDummy3,
+           &mnuWordPrediction, &mnuPredictionLanguage, &mnuLearnFromTyping, &mnuForgetLearned}),
       ShiftCom("Shift "),
       CtrlCom("Ctrl "),
       AltCom("Alt "),
@@ -79,6 +97,7 @@ QuovelM::QuovelM()
     SetDesignGeometry(1035, 3705, 7680, 1530, 1530 - 690);
 
     Declare(KeyButton);
+    Declare(SuggestionKey);
     Declare(Text1);
     Timer3.FollowsWindowChanges = true;
     Timer2.HoldsWhileBoxOpen = true;
@@ -95,6 +114,14 @@ QuovelM::QuovelM()
     for (MenuItem* toggle : {&ShiftCom, &CtrlCom, &AltCom, &mnuResend}) toggle->Toggles = true;
     DeclareMenuBar({&Files, &OptionsCom, &ShiftCom, &CtrlCom, &AltCom, &HigherANSIFunc, &SpecialCom,
                     &mnuResend, &MacroFunc, &HelpTop});
+}
+
+Control* QuovelM::KeyNumbered(int number) {
+    if (IsSuggestionNumber(number)) {
+        const int suggestion = SuggestionOf(number);
+        return SuggestionKey.Exists(suggestion) ? &SuggestionKey[suggestion] : nullptr;
+    }
+    return number >= 0 && KeyButton.Exists(number) ? &KeyButton[number] : nullptr;
 }
 
 }  // namespace quovel

@@ -15,6 +15,23 @@ class QuovelM : public FormModel {
     QuovelM();
 
     ControlArray KeyButton;
+    // The row of suggested words above the keys, kSuggestionKeys of them while Word
+    // Prediction is on; hidden otherwise.
+    ControlArray SuggestionKey;
+    static constexpr int kSuggestionKeys = 5;
+    // Hover, scanning and activation name every key by one number: a KeyButton index (0
+    // and up), or suggestion key i as kFirstSuggestionNumber + i; -1 names no key.
+    static constexpr int kFirstSuggestionNumber = -100;
+    static constexpr int SuggestionNumber(int suggestion) {
+        return kFirstSuggestionNumber + suggestion;
+    }
+    static constexpr bool IsSuggestionNumber(int number) {
+        return number >= kFirstSuggestionNumber &&
+               number < kFirstSuggestionNumber + kSuggestionKeys;
+    }
+    static constexpr int SuggestionOf(int number) { return number - kFirstSuggestionNumber; }
+    // The key of this number; null when there is none.
+    Control* KeyNumbered(int number);
     Control Text1;  // the scanning highlight
     TimerModel Timer1, Timer2, Timer3;
 
@@ -26,7 +43,10 @@ class QuovelM : public FormModel {
     MenuItem OptionsDummy1;
     MenuItem mnuFullKeyboard, mnuLettersKeyboard, mnuNumbersKeyboard, mnuQWERTYKeyboard, mnuCustom,
         mnuKeyboard;
-    MenuItem OptionsDummy2, mnuDesignCustom, OptionsCom;
+    MenuItem OptionsDummy2, mnuDesignCustom;
+    MenuItem OptionsDummy3, mnuWordPrediction, mnuLanguageEnglish, mnuLanguageSpanish,
+        mnuLanguageItalian, mnuPredictionLanguage, mnuLearnFromTyping, mnuForgetLearned;
+    MenuItem OptionsCom;
     MenuItem ShiftCom, CtrlCom, AltCom, HigherANSIFunc, SpecialCom, mnuResend, MacroFunc;
     MenuItem InstructionsCom, AboutCom, HelpTop;
 

@@ -8,6 +8,7 @@
 #include "layouts/scan_state.h"
 #include "platform/keystring.h"
 #include "platform/text.h"
+#include "predict/suggestions.h"
 
 namespace quovel {
 namespace {
@@ -59,13 +60,15 @@ void ReportUndelivered(Keyboard& keyboard, const std::string& title, const std::
 
 namespace {}  // namespace
 
-std::optional<std::string> ActivatedCaption(Keyboard& keyboard, int index, SelectionBy by) {
+std::optional<int> ActivatedKey(Keyboard& keyboard, int index, SelectionBy by) {
     ProgramState& state = keyboard.State;
     QuovelM& main = keyboard.Main;
 
     if (state.DesignOn != kFalse) {
-        // The open designer takes the key; nothing is typed.
-        if (keyboard.SelectDesignKey) keyboard.SelectDesignKey(index);
+        // The open designer takes the key; nothing is typed. The suggestion row is no
+        // key of the keyboard being designed.
+        if (keyboard.SelectDesignKey && !QuovelM::IsSuggestionNumber(index))
+            keyboard.SelectDesignKey(index);
         return std::nullopt;
     }
 
@@ -83,17 +86,53 @@ std::optional<std::string> ActivatedCaption(Keyboard& keyboard, int index, Selec
         key = *scanned;
     }
 
-    if (!main.KeyButton.Exists(key)) return std::nullopt;
-    return main.KeyButton[key].Caption();
+    if (main.KeyNumbered(key) == nullptr) return std::nullopt;
+    return key;
+}
+
+std::optional<std::string> ActivatedCaption(Keyboard& keyboard, int index, SelectionBy by) {
+    const std::optional<int> key = ActivatedKey(keyboard, index, by);
+    if (!key || QuovelM::IsSuggestionNumber(*key)) return std::nullopt;
+    return keyboard.Main.KeyButton[*key].Caption();
+}
+
+std::optional<ActivatedKeys> ActivatedKeyString(Keyboard& keyboard, int index, SelectionBy by) {
+    const std::optional<int> key = ActivatedKey(keyboard, index, by);
+    if (!key) return std::nullopt;
+    if (QuovelM::IsSuggestionNumber(*key)) {
+        std::string keys = TakeSuggestionKeys(keyboard, QuovelM::SuggestionOf(*key));
+        if (keys.empty()) return std::nullopt;
+        return ActivatedKeys{std::move(keys), true};
+    }
+    const std::string keys = MakeKeyString(keyboard, keyboard.Main.KeyButton[*key].Caption());
+    return ActivatedKeys{PunctuationAfterSuggestion(keyboard, keys), false};
+}
+
+void NoteDelivered(Keyboard& keyboard, const ActivatedKeys& typed) {
+    if (typed.Suggestion)
+        NoteChosenSuggestion(keyboard, typed.Keys);
+    else
+        NoteTypedKeys(keyboard, typed.Keys);
 }
 
 void ButtonClicked(Keyboard& keyboard, int index) {
-    const std::optional<std::string> caption =
-        ActivatedCaption(keyboard, index, SelectionBy::Click);
-    if (!caption) return;
+    const std::optional<ActivatedKeys> typed =
+        ActivatedKeyString(keyboard, index, SelectionBy::Click);
+    if (!typed) return;
     const TimerOff trackingPaused(keyboard.Main.Timer3);
-    const std::string keys = MakeKeyString(keyboard, *caption);
-    (void)SendToTarget(keyboard, keys);
+    if (SendToTarget(keyboard, typed->Keys)) NoteDelivered(keyboard, *typed);
+}
+
+void SuggestionClicked(Keyboard& keyboard, int index) {
+    ButtonClicked(keyboard, QuovelM::SuggestionNumber(index));
+}
+
+std::string TakeSuggestionKeys(Keyboard& keyboard, int index) {
+    const bool shiftArmed = keyboard.State.ShiftOn != kFalse;
+    std::string keys = ChosenSuggestionKeys(keyboard, index, shiftArmed);
+    // Shift is used up as by a key; Ctrl and Alt do not apply and stay armed.
+    if (!keys.empty() && shiftArmed) ToggleShift(keyboard);
+    return keys;
 }
 
 std::string MakeKeyString(Keyboard& keyboard, std::string_view caption) {

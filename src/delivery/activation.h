@@ -14,6 +14,22 @@ namespace quovel {
 // A click of key index: its key string typed into the connected application, or, while
 // the designer is open, the key handed to the designer's SelectDesignKey.
 void ButtonClicked(Keyboard& keyboard, int index);
+// A click of the suggestion key index: as a click of a key, its number
+// QuovelM::SuggestionNumber(index).
+void SuggestionClicked(Keyboard& keyboard, int index);
+// What an activation of key number index (a click or a hover) selects: the number of the
+// key, or nothing when the designer took it, no application is connected, a scanning row
+// was chosen or the selected key is gone.
+std::optional<int> ActivatedKey(Keyboard& keyboard, int index, SelectionBy by);
+// The key string of that activation: the key's caption with the modifiers, or the rest of
+// a suggestion's word; nothing when nothing is to be typed.
+struct ActivatedKeys {
+    std::string Keys;
+    bool Suggestion = false;  // the rest of a suggestion's word
+};
+std::optional<ActivatedKeys> ActivatedKeyString(Keyboard& keyboard, int index, SelectionBy by);
+// What was typed goes into the suggestion row's context.
+void NoteDelivered(Keyboard& keyboard, const ActivatedKeys& typed);
 // What an activation of key index (a click or a hover) types: the caption of the key it
 // selects, or nothing when the designer took the key, no application is connected, a
 // scanning row was chosen or the selected key is gone.
@@ -35,6 +51,10 @@ enum class Delivery { Key, Macro };
 // one "Sorry." message for whatever failed; an undelivered macro's text is left on the
 // clipboard first. False when it showed that message.
 bool SendToTarget(Keyboard& keyboard, const std::string& keys, Delivery what = Delivery::Key);
+
+// The key string of choosing suggestion index: the rest of its word and a space, an armed
+// Shift capitalising it and disarmed; empty (Shift left armed) when the key holds no word.
+std::string TakeSuggestionKeys(Keyboard& keyboard, int index);
 
 // The send step alone: the keys, or in resend mode the grown resend text, to the
 // keystroke sender in its waiting form; ends resend mode on a plain Enter or Tab. A

@@ -1,5 +1,7 @@
 #include "layouts/arrangement.h"
 
+#include <algorithm>
+
 #include "core/flag.h"
 #include "core/settings.h"
 #include "layouts/catalogue.h"
@@ -23,6 +25,7 @@ constexpr float kWideKeyDenominator = 3.05f;
 struct Frame {
     float W = 0;  // outer width
     float U = 0;  // usable height
+    float T = 0;  // top of the keys: below the suggestion row while it shows
 };
 
 float Pitch(const Frame& f, int column, int columns) {
@@ -33,7 +36,8 @@ float Pitch(const Frame& f, int column, int columns) {
 void PlaceEqualRow(ControlArray& keys, const Frame& f, int first, int last, float top, float h) {
     const int columns = last - first + 1;
     const float width = f.W / static_cast<float>(columns);
-    for (int k = first; k <= last; ++k) keys[k].Move(Pitch(f, k - first, columns), top, width, h);
+    for (int k = first; k <= last; ++k)
+        keys[k].Move(Pitch(f, k - first, columns), f.T + top, width, h);
 }
 
 float HeightBasisSize(const Control& key, float factor) {
@@ -70,12 +74,12 @@ void ArrangeFull(ControlArray& keys, const Frame& f, float factor) {
         const int first = row * kColumns;
         const int last = row == kRows - 1 ? kFullCharacterKeys - 1 : first + kColumns - 1;
         for (int k = first; k <= last; ++k)
-            keys[k].Move(Pitch(f, k - first, kColumns), static_cast<float>(row) * h, f.W / kColumns,
-                         h);
+            keys[k].Move(Pitch(f, k - first, kColumns), f.T + static_cast<float>(row) * h,
+                         f.W / kColumns, h);
     }
     for (int k = kFullWideKeysFirst; k <= kFullWideKeysLast; ++k) {
         const Control& before = keys[k - 1];
-        keys[k].Move(before.Left() + before.Width(), (kRows - 1) * h,
+        keys[k].Move(before.Left() + before.Width(), f.T + (kRows - 1) * h,
                      kFullWideKey * keys[0].Width(), h);
     }
     PlaceEqualRow(keys, f, kFunctionKeysFirst, kFunctionKeysLast, 0, h);
@@ -98,7 +102,7 @@ void ArrangeLetters(ControlArray& keys, const Frame& f, float factor) {
             float left = Pitch(f, column, kColumns);
             if (k > kLettersWideKeysFirst) left = keys[k - 1].Left() + keys[k - 1].Width();
             Control& key = keys[k];
-            key.Move(left, static_cast<float>(row) * h, width, h);
+            key.Move(left, f.T + static_cast<float>(row) * h, width, h);
             key.SetFontSize(HeightBasisSize(key, factor));
         }
     }
@@ -111,7 +115,8 @@ void ArrangeNumbers(ControlArray& keys, const Frame& f, float factor) {
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             Control& key = keys[column + kColumns * row];
-            key.Move(Pitch(f, column, kColumns), static_cast<float>(row) * h, f.W / kColumns, h);
+            key.Move(Pitch(f, column, kColumns), f.T + static_cast<float>(row) * h, f.W / kColumns,
+                     h);
             key.SetFontSize(HeightBasisSize(key, factor));
         }
     }
@@ -153,7 +158,7 @@ bool ArrangeQwerty(Keyboard& keyboard, std::uint32_t generation, const Frame& f,
             if (shiftedLeft && column >= 1) left -= normalWidth() / 2;
             if (shiftedRight) left = Pitch(f, column, kColumns) + normalWidth() / 2;
             key.SetLeft(left);
-            key.SetTop(static_cast<float>(row) * h);
+            key.SetTop(f.T + static_cast<float>(row) * h);
         }
     }
     keys[0].SetWidth(keys[kColumns].Width());
@@ -189,7 +194,7 @@ bool ArrangeCustom(Keyboard& keyboard, const Frame& f, float factor) {
             const int k = column + columns * row;
             if (!keys.Exists(k)) continue;
             Control& key = keys[k];
-            key.Move(Pitch(f, column, columns), static_cast<float>(row) * h, width, h);
+            key.Move(Pitch(f, column, columns), f.T + static_cast<float>(row) * h, width, h);
             // Custom keys follow the caption rule too, so long captions stay readable.
             key.SetFontSize(CaptionBasisSize(key, factor));
         }
@@ -222,6 +227,42 @@ int KeyCount(std::int16_t keyboardType) {
     }
 }
 
+// The key rows of the keyboard on show, as the arrangement divides the height.
+int KeyRows(const ProgramState& state) {
+    switch (state.KeyboardType) {
+        case kFullKeyboard:
+            return 4;
+        case kLettersKeyboard:
+        case kNumbersKeyboard:
+            return 5;
+        case kQwertyKeyboard:
+            return 6;
+        case kCustomKeyboard:
+            return state.CustomRows > 0 ? state.CustomRows : 1;
+        default:
+            return 1;
+    }
+}
+
+// A suggestion shows a word: its font fits a word of this many characters in the key.
+constexpr float kSuggestionCharacters = 8;
+
+// The suggestion row takes one key row's height at the top; the keys take the rest.
+Frame PlaceSuggestionRow(ControlArray& suggestions, const Frame& whole, int keyRows, float factor) {
+    const float h = whole.U / static_cast<float>(keyRows + 1);
+    const int count = QuovelM::kSuggestionKeys;
+    const float width = whole.W / static_cast<float>(count);
+    for (int k = 0; k < count && suggestions.Exists(k); ++k) {
+        Control& key = suggestions[k];
+        key.Move(Pitch(whole, k, count), 0, width, h);
+        const float basis =
+            std::min(static_cast<float>(RoundHalfEven32(h)),
+                     static_cast<float>(RoundHalfEven32(width / kSuggestionCharacters)));
+        key.SetFontSize(factor * basis / kTwipsPerFontPoint);
+    }
+    return Frame{whole.W, whole.U - h, h};
+}
+
 }  // namespace
 
 void PositionKeys(Keyboard& keyboard) {
@@ -233,7 +274,9 @@ void PositionKeys(Keyboard& keyboard) {
     const float H = m.Height();
     const float frameAllowance = static_cast<float>(RoundHalfEven32(H - m.ScaleHeight()));
     const float usable = H - frameAllowance;
-    const Frame frame{m.Width(), usable > 0 ? usable : 0.0f};
+    Frame frame{m.Width(), usable > 0 ? usable : 0.0f};
+    if (keyboard.State.SuggestionRowOn)
+        frame = PlaceSuggestionRow(m.SuggestionKey, frame, KeyRows(keyboard.State), factor);
 
     const std::int16_t type = keyboard.State.KeyboardType;
     // A built-in keyboard whose keys are not all created yet (a resize arriving before

@@ -63,15 +63,20 @@ bool HasSpecialPage(std::int16_t keyboardType) {
     return keyboardType == kFullKeyboard || keyboardType == kQwertyKeyboard;
 }
 
+// A one-row keyboard steps along its keys only; with the suggestion row above it there are
+// rows to choose from again.
 bool IsOneRowCustomKeyboard(const ProgramState& state) {
-    return state.KeyboardType == kCustomKeyboard && state.CustomRows <= 1;
+    return state.KeyboardType == kCustomKeyboard && state.CustomRows <= 1 && !state.SuggestionRowOn;
 }
 
 }  // namespace
 
 ScanTable ScanTable::Of(const ProgramState& state) {
-    return Of(state.KeyboardType, state.SpecialKeysOn != kFalse, state.CustomRows,
-              state.CustomColumns);
+    ScanTable table = Of(state.KeyboardType, state.SpecialKeysOn != kFalse, state.CustomRows,
+                         state.CustomColumns);
+    // A keyboard the highlight cannot step over gains no row to step over.
+    table.m_suggestionRow = state.SuggestionRowOn && table.KeyRows() > 0;
+    return table;
 }
 
 ScanTable ScanTable::Of(std::int16_t keyboardType, bool specialKeys, int customRows,
@@ -104,11 +109,19 @@ ScanTable ScanTable::Of(std::int16_t keyboardType, bool specialKeys, int customR
     return table;
 }
 
-int ScanTable::Rows() const {
+int ScanTable::KeyRows() const {
     return m_customRows > 0 ? m_customRows : static_cast<int>(m_listed.size());
 }
 
+int ScanTable::Rows() const {
+    return KeyRows() + (m_suggestionRow ? 1 : 0);
+}
+
 ScanRowKeys ScanTable::Row(int row) const {
+    if (m_suggestionRow) {
+        if (row == 0) return {QuovelM::kFirstSuggestionNumber, QuovelM::kSuggestionKeys};
+        --row;
+    }
     if (m_customRows > 0) return {m_customColumns * row, m_customColumns};
     return m_listed[static_cast<std::size_t>(row)];
 }
@@ -134,7 +147,8 @@ bool IsScanKey(const ProgramState& state, int index) {
 
 bool StepScan(ProgramState& state, std::int16_t& rowPassCount) {
     const ScanTable table = ScanTable::Of(state);
-    if (state.KeyboardType == kCustomKeyboard && state.CustomRows == 1) state.RowScanOn = kFalse;
+    if (state.KeyboardType == kCustomKeyboard && state.CustomRows == 1 && !state.SuggestionRowOn)
+        state.RowScanOn = kFalse;
     const int rows = table.Rows();
     if (rows == 0) return true;
 

@@ -20,8 +20,9 @@ struct ScanRowKeys {
     bool operator==(const ScanRowKeys&) const = default;
 };
 
-// The rows of one keyboard and page, row 0 at the top. The QWERTY keyboard steps over the
-// rows of its arrangement, leaving out the gaps of its grid. A keyboard the highlight
+// The rows of one keyboard and page, row 0 at the top; the suggestion row first while it
+// shows, its keys named by their key numbers (QuovelM::SuggestionNumber). The QWERTY keyboard steps
+// over the rows of its arrangement, leaving out the gaps of its grid. A keyboard the highlight
 // cannot step over (an unknown type, a custom keyboard without keys) has no rows.
 class ScanTable {
   public:
@@ -38,8 +39,12 @@ class ScanTable {
     bool Holds(int key) const;
 
   private:
+    int KeyRows() const;
+
     std::span<const ScanRowKeys> m_listed;
     int m_customRows = 0, m_customColumns = 0;
+    // The suggestion row, while it shows, is row 0; the keys' rows follow it.
+    bool m_suggestionRow = false;
 };
 
 // Whether a selection may type key index: a key of the keyboard on show, on either of

@@ -121,6 +121,14 @@ class HoverTest(AccessTestCase):
                  or not menus_open(self.pid), 3 * dwell_ms / 1000)
         run("xdotool", "key", "Escape", check=True)
         move_pointer_away()
+        # Where the pointer rested on an item with a submenu (Prediction Language), that
+        # submenu opened over the menu; each Escape closes one of them.
+        for _ in range(2):
+            try:
+                poll("the menu to close", lambda: not menus_open(self.pid), 2)
+                break
+            except Timeout:
+                run("xdotool", "key", "Escape", check=True)
         poll("the menu to close", lambda: not menus_open(self.pid), 5)
         self.assertTrue(self.menu_checked("Pop Up"), "no dwell chose a menu item")
         self.assertEqual(self.target.received(), received)

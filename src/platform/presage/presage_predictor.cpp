@@ -1,0 +1,222 @@
+#include "platform/presage/presage_predictor.h"
+
+#include <fcntl.h>
+#include <presage.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace quovel {
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string Escaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The letters of the word at the end of past, in lower case, as the engine takes them:
+// the apostrophe and the hyphen end a word for it.
+std::string PrefixOf(std::string_view past) {
+    std::size_t start = past.size();
+    while (start > 0) {
+        const char c = past[start - 1];
+        const auto byte = static_cast<unsigned char>(c);
+        if (!(byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              (c >= '0' && c <= '9')))
+            break;
+        --start;
+    }
+    std::string prefix(past.substr(start));
+    for (char& c : prefix)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return prefix;
+}
+
+// What the engine reads the past text from: the question being worked on.
+class PastText final : public PresageCallback {
+  public:
+    std::string get_past_stream() const override { return Text; }
+    std::string get_future_stream() const override { return ""; }
+    std::string Text;
+};
+
+// The configuration as a file only this process sees, gone with the descriptor.
+class InMemoryFile {
+  public:
+    explicit InMemoryFile(const std::string& contents)
+        : m_descriptor(::memfd_create("quovel-prediction", MFD_CLOEXEC)) {
+        if (m_descriptor < 0) throw std::runtime_error("no in-memory file for the configuration");
+        std::size_t written = 0;
+        while (written < contents.size()) {
+            const ssize_t n =
+                ::write(m_descriptor, contents.data() + written, contents.size() - written);
+            if (n <= 0) throw std::runtime_error("the configuration could not be written");
+            written += static_cast<std::size_t>(n);
+        }
+    }
+    ~InMemoryFile() { ::close(m_descriptor); }
+    InMemoryFile(const InMemoryFile&) = delete;
+    InMemoryFile& operator=(const InMemoryFile&) = delete;
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_descriptor); }
+
+  private:
+    int m_descriptor;
+};
+
+class PresagePredictor final : public WordPredictor {
+  public:
+    PresagePredictor(const PredictorSettings& settings, const std::string& dataFolder,
+                     const std::string& wordListFolder)
+        : m_learns(settings.Learn) {
+        if (const auto list = WordListFile(settings.Language, wordListFolder))
+            m_words = WordList::Read(*list);
+        if (settings.Learn) PrepareLearnedFile(settings.LearnedFile);
+        const InMemoryFile configuration(PresageConfiguration(settings, dataFolder));
+        m_engine = std::make_unique<Presage>(&m_past, configuration.Path());
+    }
+
+    std::vector<std::string> Predict(std::string_view pastText, int count) override {
+        m_past.Text = std::string(pastText);
+        if (count != m_count) {
+            m_engine->config("Presage.Selector.SUGGESTIONS", std::to_string(count));
+            m_count = count;
+        }
+        std::vector<std::string> words = m_engine->predict();
+        // Words the database has not seen: the list's, after every word the engine knows.
+        const auto wanted = static_cast<std::size_t>(std::max(count, 0));
+        if (words.size() < wanted)
+            for (std::string& word :
+                 m_words.Completions(PrefixOf(pastText), wanted - words.size(), words))
+                words.push_back(std::move(word));
+        return words;
+    }
+
+    void Learn(std::string_view text) override {
+        if (m_learns) m_engine->learn(std::string(text));
+    }
+
+  private:
+    // Created for this user alone before the engine opens it.
+    static void PrepareLearnedFile(const std::string& path) {
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor >= 0) {
+            (void)::fchmod(descriptor, 0600);
+            ::close(descriptor);
+        }
+    }
+
+    bool m_learns;
+    PastText m_past;
+    WordList m_words;
+    std::unique_ptr<Presage> m_engine;
+    int m_count = -1;
+};
+
+}  // namespace
+
+std::optional<std::string> PresageDatabase(const std::string& language,
+                                           const std::string& dataFolder) {
+    const std::string path = dataFolder + "database_" + language + ".db";
+    if (IsFile(path)) return path;
+    return std::nullopt;
+}
+
+std::string PresageConfiguration(const PredictorSettings& settings, const std::string& dataFolder) {
+    const std::string database =
+        PresageDatabase(settings.Language, dataFolder).value_or(dataFolder + "database_en.db");
+    // The recency predictor puts a word typed in the last hundred words before the
+    // database's guesses. Its weight halves every three or four words back (the engine's own
+    // halves every word), so that the words of the paragraph, its subject and names the
+    // database has never seen, stay among the first offered.
+    std::string predictors = "QuovelNgramPredictor QuovelRecencyPredictor";
+    if (settings.Learn)
+        predictors = "QuovelNgramPredictor QuovelLearnedPredictor QuovelRecencyPredictor";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+        "<Presage>\n"
+        " <PredictorRegistry><LOGGER>ERROR</LOGGER>\n"
+        "  <PREDICTORS>" +
+        predictors +
+        "</PREDICTORS>\n"
+        " </PredictorRegistry>\n"
+        " <ContextTracker><LOGGER>ERROR</LOGGER>\n"
+        "  <SLIDING_WINDOW_SIZE>80</SLIDING_WINDOW_SIZE>\n"
+        "  <LOWERCASE_MODE>yes</LOWERCASE_MODE>\n"
+        "  <ONLINE_LEARNING>no</ONLINE_LEARNING>\n"
+        " </ContextTracker>\n"
+        " <Selector><LOGGER>ERROR</LOGGER>\n"
+        "  <SUGGESTIONS>10</SUGGESTIONS>\n"
+        "  <REPEAT_SUGGESTIONS>yes</REPEAT_SUGGESTIONS>\n"
+        "  <GREEDY_SUGGESTION_THRESHOLD>0</GREEDY_SUGGESTION_THRESHOLD>\n"
+        " </Selector>\n"
+        " <PredictorActivator><LOGGER>ERROR</LOGGER>\n"
+        "  <PREDICT_TIME>1000</PREDICT_TIME>\n"
+        "  <MAX_PARTIAL_PREDICTION_SIZE>60</MAX_PARTIAL_PREDICTION_SIZE>\n"
+        "  <COMBINATION_POLICY>Meritocracy</COMBINATION_POLICY>\n"
+        " </PredictorActivator>\n"
+        " <ProfileManager><LOGGER>ERROR</LOGGER><AUTOPERSIST>false</AUTOPERSIST></ProfileManager>\n"
+        " <Predictors>\n"
+        "  <QuovelNgramPredictor>\n"
+        "   <PREDICTOR>SmoothedNgramPredictor</PREDICTOR><LOGGER>ERROR</LOGGER>\n"
+        "   <DBFILENAME>" +
+        Escaped(database) +
+        "</DBFILENAME>\n"
+        "   <DELTAS>0.01 0.1 0.89</DELTAS>\n"
+        "   <LEARN>false</LEARN>\n"
+        "   <DatabaseConnector><LOGGER>ERROR</LOGGER></DatabaseConnector>\n"
+        "  </QuovelNgramPredictor>\n"
+        "  <QuovelRecencyPredictor>\n"
+        "   <PREDICTOR>RecencyPredictor</PREDICTOR><LOGGER>ERROR</LOGGER>\n"
+        "   <LAMBDA>0.2</LAMBDA><N_0>1</N_0><CUTOFF_THRESHOLD>100</CUTOFF_THRESHOLD>\n"
+        "  </QuovelRecencyPredictor>\n";
+    if (settings.Learn)
+        xml +=
+            "  <QuovelLearnedPredictor>\n"
+            "   <PREDICTOR>SmoothedNgramPredictor</PREDICTOR><LOGGER>ERROR</LOGGER>\n"
+            "   <DBFILENAME>" +
+            Escaped(settings.LearnedFile) +
+            "</DBFILENAME>\n"
+            "   <DELTAS>0.01 0.1 0.89</DELTAS>\n"
+            "   <LEARN>true</LEARN>\n"
+            "   <DatabaseConnector><LOGGER>ERROR</LOGGER></DatabaseConnector>\n"
+            "  </QuovelLearnedPredictor>\n";
+    xml +=
+        " </Predictors>\n"
+        "</Presage>\n";
+    return xml;
+}
+
+std::unique_ptr<WordPredictor> OpenPresagePredictor(const PredictorSettings& settings,
+                                                    const std::string& dataFolder,
+                                                    const std::string& wordListFolder) {
+    return std::make_unique<PresagePredictor>(settings, dataFolder, wordListFolder);
+}
+
+}  // namespace quovel
