@@ -8,29 +8,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QEventLoop>
-#include <QMouseEvent>
+#include <QCoreApplication>
 #include <QPaintEvent>
-#include <QPushButton>
-#include <QTimer>
+#include <QWidget>
 #include <cstdint>
-#include <string>
 
 #include "access/scanning.h"
-#include "app/program.h"
-#include "app/wiring.h"
-#include "custom/designer.h"
 #include "layouts/commands.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_bench_fixture.h"
 
 namespace {
-
-using quovel::FakePlatform;
-using quovel::Program;
-using quovel::qt::QtToolkit;
 
 // Counts the paint events every widget receives and the pixels they cover.
 class PaintCounter final : public QObject {
@@ -62,61 +49,21 @@ class PaintCounter final : public QObject {
     long long m_pixels = 0;
 };
 
-// Lets the event loop run for a while, as the running program's would: timers fire and
-// the widgets repaint what changed.
-void RunEventLoop(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-struct KeyboardUnderTest {
+struct KeyboardUnderTest : quovel::bench::QtProgram {
     // keyboardType: a built-in keyboard, or -n for a custom keyboard of n x n keys.
-    explicit KeyboardUnderTest(std::int16_t keyboardType, float hoverInterval) {
-        fake.Instance.DataDir = "/data/";
-        quovel::WireQuovelM(program);
-        program.State.FontMagnification = 1;
-        program.State.HoverInterval = hoverInterval;
+    KeyboardUnderTest(std::int16_t keyboardType, float hoverInterval) {
+        ShowKeyboard(keyboardType, hoverInterval);
         toolkit.Dispatch([&] {
-            program.Main.Timer1.SetInterval(static_cast<int>(hoverInterval));
-            program.Main.SetWidth(25920);
-            program.Main.SetHeight(2400);
-            program.Main.Show();
-            quovel::KeyboardCommand(program,
-                                    keyboardType < 0 ? quovel::kFullKeyboard : keyboardType);
-            if (keyboardType < 0) Arrange(-keyboardType);
             program.State.ScanOn = quovel::kTrue;
             program.Main.Text1.SetVisible(true);
         });
-        window = toolkit.WindowOf(program.Main);
-        QCoreApplication::processEvents();
-        window->repaint();
+        Settle();
         program.State.Restoring = quovel::kTrue;
-    }
-    // The designer's Arrange to n x n keys, kept.
-    void Arrange(int n) {
-        program.State.WinDir = "/windows/";
-        program.State.AppDir = "/data/";
-        program.Main.mnuDesignCustom.OnClick();
-        program.Designer->Text1.SetText(std::to_string(n));
-        program.Designer->Text2.SetText(std::to_string(n));
-        program.Designer->Command1.OnClick();
-        program.Designer->Command3.OnClick();  // kept: the designer closes
     }
     QWidget* Key(int index) const { return window->WidgetOf(program.Main.KeyButton, index); }
     static void Move(QWidget* widget, QPoint at) {
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
+        quovel::bench::SendMouse(widget, QEvent::MouseMove, at);
     }
-
-    FakePlatform fake;
-    QtToolkit toolkit;
-    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
-                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
-                              fake.Directories, fake.Web};
-    Program program{services};
-    quovel::qt::FormWindow* window = nullptr;
 };
 
 // Argument: the hover dwell in milliseconds, 0 for hover off.
@@ -198,7 +145,7 @@ void BM_DwellSecond(benchmark::State& state) {
     PaintCounter painted;
     for (auto _ : state) {
         keyboard.toolkit.Dispatch([&] { keys[1].ShowProgress(kDwellMilliseconds); });
-        RunEventLoop(kDwellMilliseconds);
+        quovel::bench::RunEventLoop(kDwellMilliseconds);
         state.PauseTiming();
         keyboard.toolkit.Dispatch([&] { keys[1].ShowProgress(0); });
         QCoreApplication::processEvents();
@@ -215,10 +162,5 @@ BENCHMARK(BM_DwellSecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quovel::bench::RunQtBenchmarks(argc, argv);
 }

@@ -3,8 +3,8 @@
 // 181 x 181 keys; and the memory such a keyboard takes beyond the Full keyboard's. Then, on
 // the Full keyboard and on custom keyboards of each size with hover on: a pointer move
 // inside a key, a move onto another key (the dwell starts there) with the repaint of what
-// changed, the repaint of one key, and the designer's Arrange from the release of its
-// button to the last repaint.
+// changed, the repaint of one key and of the whole keyboard with its captions, and the
+// designer's Arrange from the release of its button to the last repaint.
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset). The counters:
 //   heap_MB  memory the program holds (malloc'd and mapped), N x N keys less the Full keyboard
 //   rss_MB   resident memory, N x N keys less the Full keyboard (includes freed pages kept)
@@ -12,59 +12,35 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "app/program.h"
-#include "app/wiring.h"
 #include "custom/designer.h"
 #include "layouts/commands.h"
 #include "memory_readings.h"
-#include "platform/fake/fake_platform.h"
 #include "platform/qt/button_grid.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_bench_fixture.h"
 
 namespace {
 
-using quovel::FakePlatform;
-using quovel::Program;
-using quovel::qt::QtToolkit;
-
 using quovel::bench::HeapMegabytes;
+using quovel::bench::PaintPending;
 using quovel::bench::ResidentMegabytes;
+using quovel::bench::SendMouse;
 
 // The running program on the Qt front end, everything but the forms faked: the Full keyboard
 // in a window of 1728 x 200 pixels, then the designer open.
-struct DesignerUnderTest {
+struct DesignerUnderTest : quovel::bench::QtProgram {
     DesignerUnderTest() {
-        fake.Instance.DataDir = "/data/";
-        toolkit.Dispatch([&] {
-            quovel::WireQuovelM(program);
-            program.State.FontMagnification = 1;
-            program.State.WinDir = "/windows/";
-            program.State.AppDir = "/data/";
-            program.Main.SetWidth(25920);
-            program.Main.SetHeight(3000);
-            program.Main.Show();
-            quovel::KeyboardCommand(program, quovel::kFullKeyboard);
-        });
-        window = toolkit.WindowOf(program.Main);
+        ShowKeyboard(quovel::kFullKeyboard, 0, 3000);
         Settle();
         fullHeap = HeapMegabytes();
         fullResident = ResidentMegabytes();
         toolkit.Dispatch([&] { program.Main.mnuDesignCustom.OnClick(); });
         Settle();
-    }
-
-    void Settle() {
-        QCoreApplication::processEvents();
-        window->repaint();
     }
 
     void Arrange(int rows, int columns) {
@@ -81,14 +57,8 @@ struct DesignerUnderTest {
         window->repaint();
     }
 
-    FakePlatform fake;
-    QtToolkit toolkit;
-    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
-                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
-                              fake.Directories, fake.Web};
-    Program program{services};
-    quovel::qt::FormWindow* window = nullptr;
     double fullHeap = 0, fullResident = 0;
+    quovel::bench::MessageBoxAnswerer answerer;
 };
 
 template <class Step>
@@ -131,49 +101,19 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_ArrangeCustomKeyboard)->Apply(Sizes);
 BENCHMARK(BM_ResizeCustomKeyboard)->Apply(Sizes);
 
-// Paints what is waiting to be painted, as the event loop would next.
-void PaintPending() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-// A keyboard window of 1728 x 1000 pixels: the keys of 181 x 181 are 9 x 5 pixels, with
-// their frames and captions.
-constexpr float kTallWindowTwips = 15000;
-
 // The keyboard with hover on (a dwell of a second): the Full keyboard for a side of 0, else
 // a custom keyboard of side x side keys, in a window of 1728 x 1000 pixels.
-struct HoverKeyboard {
+struct HoverKeyboard : quovel::bench::QtProgram {
     explicit HoverKeyboard(int side) {
-        fake.Instance.DataDir = "/data/";
         program.State.CustomRows = static_cast<std::int16_t>(side);
         program.State.CustomColumns = static_cast<std::int16_t>(side);
         for (int k = 0; k < side * side; ++k)
             program.State.CustomKeys.push_back(std::string(1, static_cast<char>('a' + k % 26)));
-        toolkit.Dispatch([&] {
-            quovel::WireQuovelM(program);
-            program.State.FontMagnification = 1;
-            program.State.HoverInterval = 1000;
-            program.State.WinDir = "/windows/";
-            program.State.AppDir = "/data/";
-            program.Main.Timer1.SetInterval(1000);
-            program.Main.SetWidth(25920);
-            program.Main.SetHeight(3000);
-            program.Main.Show();
-            quovel::KeyboardCommand(program,
-                                    side == 0 ? quovel::kFullKeyboard : quovel::kCustomKeyboard);
-        });
+        ShowKeyboard(side == 0 ? quovel::kFullKeyboard : quovel::kCustomKeyboard, 1000, 3000);
         // The keyboard's own height rule ran when it was shown: the window is made tall now.
-        toolkit.Dispatch([&] { program.Main.SetHeight(kTallWindowTwips); });
-        window = toolkit.WindowOf(program.Main);
+        MakeTall();
         grid = window->Area()->findChild<quovel::qt::ButtonGrid*>();
-        QCoreApplication::processEvents();
-        window->repaint();
+        Settle();
         program.State.Restoring = quovel::kTrue;
     }
     // The widget a key is drawn in, and the key's place in it.
@@ -182,18 +122,10 @@ struct HoverKeyboard {
     }
     QRect RectOf(int index) const { return grid ? grid->RectOf(index) : WidgetOf(index)->rect(); }
     void MoveTo(int index, QPoint offset = {}) {
-        SendMouse(WidgetOf(index), QEvent::MouseMove, RectOf(index).center() + offset, Qt::NoButton,
-                  Qt::NoButton);
+        SendMouse(WidgetOf(index), QEvent::MouseMove, RectOf(index).center() + offset);
     }
     int Keys() const { return program.Main.KeyButton.UpperBound(); }
 
-    FakePlatform fake;
-    QtToolkit toolkit;
-    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
-                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
-                              fake.Directories, fake.Web};
-    Program program{services};
-    quovel::qt::FormWindow* window = nullptr;
     quovel::qt::ButtonGrid* grid = nullptr;
 };
 
@@ -248,6 +180,13 @@ void BM_RepaintOneKey(benchmark::State& state) {
     state.SetLabel(KeyboardName(static_cast<int>(state.range(0))));
 }
 
+// The whole keyboard painted again, every key with its caption, as after an expose.
+void BM_RepaintWholeKeyboard(benchmark::State& state) {
+    HoverKeyboard keyboard(static_cast<int>(state.range(0)));
+    for (auto _ : state) keyboard.window->repaint();
+    state.SetLabel(KeyboardName(static_cast<int>(state.range(0))));
+}
+
 void KeyboardSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(0)->Arg(10)->Arg(100)->Arg(181)->Unit(benchmark::kMicrosecond);
 }
@@ -255,6 +194,7 @@ void KeyboardSizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_PointerMoveInsideAKey)->Apply(KeyboardSizes);
 BENCHMARK(BM_PointerMoveOntoANewKey)->Apply(KeyboardSizes);
 BENCHMARK(BM_RepaintOneKey)->Apply(KeyboardSizes);
+BENCHMARK(BM_RepaintWholeKeyboard)->Apply(KeyboardSizes);
 
 // The designer's Arrange from the release of its button, as the user clicks it, until the
 // keyboard of 1728 x 1000 pixels is painted with its N x N keys and nothing is left to paint.
@@ -262,7 +202,7 @@ void BM_ArrangeToLastRepaint(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     DesignerUnderTest designer;
     // Tall once the keyboard's own height rule ran.
-    designer.toolkit.Dispatch([&] { designer.program.Main.SetHeight(kTallWindowTwips); });
+    designer.MakeTall();
     designer.Settle();
     auto* button = qobject_cast<QPushButton*>(designer.toolkit.WindowOf(*designer.program.Designer)
                                                   ->WidgetOf(designer.program.Designer->Command1));
@@ -303,10 +243,5 @@ BENCHMARK(BM_ArrangeToLastRepaint)->Apply(Sizes);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quovel::bench::RunQtBenchmarks(argc, argv);
 }

@@ -11,27 +11,19 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "app/program.h"
-#include "app/wiring.h"
 #include "layouts/commands.h"
 #include "memory_readings.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_bench_fixture.h"
 
 namespace {
 
-using quovel::FakePlatform;
 using quovel::Program;
-using quovel::qt::QtToolkit;
 
 constexpr int kWarmUpCycles = 20;
 constexpr int kCycles = 200;
@@ -41,28 +33,10 @@ using quovel::bench::ResidentMegabytes;
 
 // The running program on the Qt front end, everything but the forms faked, with the Full
 // keyboard shown. Every message box is answered at once, with Yes where it asks.
-struct ProgramUnderTest {
+struct ProgramUnderTest : quovel::bench::QtProgram {
     ProgramUnderTest() {
-        fake.Instance.DataDir = "/data/";
         fake.Directories.AddFolder("/home/user", {"editor"});
-        toolkit.Dispatch([&] {
-            quovel::WireQuovelM(program);
-            program.State.FontMagnification = 1;
-            program.State.WinDir = "/windows/";
-            program.State.AppDir = "/data/";
-            program.Main.SetWidth(25920);
-            program.Main.SetHeight(3000);
-            program.Main.Show();
-            quovel::KeyboardCommand(program, quovel::kFullKeyboard);
-        });
-        answerer.setInterval(5);
-        QObject::connect(&answerer, &QTimer::timeout, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            (yes ? yes : box->buttons().value(0))->click();
-        });
-        answerer.start();
+        ShowKeyboard(quovel::kFullKeyboard, 0, 3000);
         Settle();
     }
 
@@ -84,13 +58,7 @@ struct ProgramUnderTest {
         Settle();
     }
 
-    FakePlatform fake;
-    QtToolkit toolkit;
-    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
-                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
-                              fake.Directories, fake.Web};
-    Program program{services};
-    QTimer answerer;
+    quovel::bench::MessageBoxAnswerer answerer;
 };
 
 struct Dialog {
@@ -153,10 +121,5 @@ BENCHMARK(BM_OpenAndCloseADialog)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quovel::bench::RunQtBenchmarks(argc, argv);
 }

@@ -1,10 +1,15 @@
 // Pictures of what the scanning highlight and the dwell fill look like, to compare two builds
 // pixel for pixel (ImageMagick `compare -metric AE`) after a change that must not show:
 //   highlight-<keyboard>-<step>.png  the keyboard window after each of the first scanning steps
+//   shown-<keyboard>-<step>.png      the same as the window system holds it after the step's
+//                                    repaint of only what changed
 //   fill-<keyboard>-<n>.png          each distinct picture of a key while a dwell of 1 s fills
 //                                    it, in order (a custom keyboard of 20 x 20 keys is drawn
 //                                    as one grid)
-// Usage: QT_QPA_PLATFORM=offscreen qt_look_shots FOLDER (offscreen is set when unset).
+//   big-<n>-<stage>.png              a custom keyboard of n x n keys with captions of many
+//                                    kinds, drawn whole and after changes of a few keys
+// Usage: QT_QPA_PLATFORM=offscreen qt_look_shots FOLDER (offscreen is set when unset; under
+// xcb the shown pictures are read back from the X server).
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -12,66 +17,39 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <string>
 
 #include "access/scanning.h"
-#include "app/program.h"
-#include "app/wiring.h"
-#include "custom/designer.h"
 #include "layouts/commands.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_bench_fixture.h"
 
 namespace {
 
-using quovel::FakePlatform;
-using quovel::Program;
-using quovel::qt::QtToolkit;
-
-struct Keyboard {
+struct Keyboard : quovel::bench::QtProgram {
     // keyboardType: a built-in keyboard, or -n for a custom keyboard of n x n keys.
     Keyboard(std::int16_t keyboardType, float hoverInterval) {
-        fake.Instance.DataDir = "/data/";
-        quovel::WireQuovelM(program);
-        program.State.FontMagnification = 1;
-        program.State.HoverInterval = hoverInterval;
-        toolkit.Dispatch([&] {
-            program.Main.Timer1.SetInterval(static_cast<int>(hoverInterval));
-            program.Main.SetWidth(25920);
-            program.Main.SetHeight(2400);
-            program.Main.Show();
-            quovel::KeyboardCommand(program,
-                                    keyboardType < 0 ? quovel::kFullKeyboard : keyboardType);
-            if (keyboardType < 0) {
-                program.State.WinDir = "/windows/";
-                program.State.AppDir = "/data/";
-                program.Main.mnuDesignCustom.OnClick();
-                program.Designer->Text1.SetText(std::to_string(-keyboardType));
-                program.Designer->Text2.SetText(std::to_string(-keyboardType));
-                program.Designer->Command1.OnClick();
-                program.Designer->Command3.OnClick();  // kept: the designer closes
-            }
-        });
-        window = toolkit.WindowOf(program.Main);
-        QCoreApplication::processEvents();
+        ShowKeyboard(keyboardType, hoverInterval);
+        // Past the time a window manager may take to tell its frame, after which the
+        // window may be placed and sized once more: every run then shows the same.
+        quovel::bench::RunEventLoop(kSettleMilliseconds);
     }
-
-    FakePlatform fake;
-    QtToolkit toolkit;
-    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
-                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
-                              fake.Directories, fake.Web};
-    Program program{services};
-    quovel::qt::FormWindow* window = nullptr;
+    static constexpr int kSettleMilliseconds = 800;
 };
 
 bool Save(const QPixmap& picture, const QString& path) {
     if (picture.save(path)) return true;
     std::fprintf(stderr, "qt_look_shots: cannot write %s\n", qUtf8Printable(path));
     return false;
+}
+
+// The window as the window system shows it: what the repaints left in it.
+QPixmap Shown(QWidget& window) {
+    QCoreApplication::processEvents();
+    return window.windowHandle()->screen()->grabWindow(window.winId());
 }
 
 bool ShootHighlight(const QString& folder, std::int16_t keyboardType, const char* name) {
@@ -87,6 +65,9 @@ bool ShootHighlight(const QString& folder, std::int16_t keyboardType, const char
         QCoreApplication::processEvents();
         if (!Save(keyboard.window->grab(),
                   QString("%1/highlight-%2-%3.png").arg(folder, name).arg(step, 2, 10, QChar('0'))))
+            return false;
+        if (!Save(Shown(*keyboard.window),
+                  QString("%1/shown-%2-%3.png").arg(folder, name).arg(step, 2, 10, QChar('0'))))
             return false;
     }
     return true;
@@ -121,12 +102,43 @@ bool ShootFill(const QString& folder, std::int16_t keyboardType, const char* nam
                     QString("%1/fill-%2-%3.png").arg(folder, name).arg(shots++, 2, 10, QChar('0'))))
                 return false;
         }
-        QEventLoop wait;
-        QTimer::singleShot(2, Qt::PreciseTimer, &wait, &QEventLoop::quit);
-        wait.exec();
+        quovel::bench::RunEventLoop(2);
     }
     std::printf("%s: %d distinct pictures of the filling key\n", name, shots);
     return true;
+}
+
+bool ShootBig(const QString& folder, int n) {
+    Keyboard keyboard(static_cast<std::int16_t>(-n), 0);
+    quovel::ControlArray& keys = keyboard.program.Main.KeyButton;
+    const char* const captions[] = {
+        "A",          "Shift",      "&&", "&Menu", "\xc3\xa9\xe2\x82\xac",
+        "Back Space", "WWWWWWWWWW", "1",  "Ctrl",  " "};
+    keyboard.toolkit.Dispatch([&] {
+        for (int i = 0; i < keys.UpperBound(); ++i) {
+            if (!keys.Exists(i)) continue;
+            keys[i].SetCaption(captions[i % std::size(captions)]);
+            if (i % 17 == 3) keys[i].SetFontSize(14);
+            if (i % 23 == 5) keys[i].SetColours(0x0000ff, 0xc0ffc0);
+            if (i % 29 == 7) keys[i].SetEnabled(false);
+            if (i % 31 == 11) keys[i].SetVisible(false);
+        }
+    });
+    // Tall once the keyboard's own height rule ran, so that the keys are big enough for
+    // their captions.
+    keyboard.MakeTall();
+    const QString stem = QString("%1/big-%2-").arg(folder).arg(n);
+    if (!Save(keyboard.window->grab(), stem + "whole.png") ||
+        !Save(Shown(*keyboard.window), stem + "shown.png"))
+        return false;
+    keyboard.toolkit.Dispatch([&] {
+        keys[2].SetCaption("Changed");
+        keys[4].SetColours(0xff0000, 0xffffff);
+        keys[6].SetVisible(false);
+        keys[8].SetFontSize(6);
+    });
+    return Save(keyboard.window->grab(), stem + "changed-whole.png") &&
+           Save(Shown(*keyboard.window), stem + "changed-shown.png");
 }
 
 }  // namespace
@@ -143,6 +155,7 @@ int main(int argc, char** argv) {
     const bool done = ShootHighlight(folder, quovel::kFullKeyboard, "full") &&
                       ShootHighlight(folder, quovel::kQwertyKeyboard, "qwerty") &&
                       ShootFill(folder, quovel::kFullKeyboard, "full") &&
-                      ShootFill(folder, -20, "grid");
+                      ShootFill(folder, -20, "grid") && ShootBig(folder, 12) &&
+                      ShootBig(folder, 60);
     return done ? 0 : 1;
 }

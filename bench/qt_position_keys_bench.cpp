@@ -5,28 +5,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdint>
-#include <memory>
 
-#include "app/program.h"
 #include "layouts/arrangement.h"
 #include "layouts/commands.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_bench_fixture.h"
 
 namespace {
 
-using quovel::FakePlatform;
-using quovel::Program;
-using quovel::qt::QtToolkit;
-
 // A keyboard window with real widgets, everything else faked.
-struct KeyboardUnderTest {
+struct KeyboardUnderTest : quovel::bench::QtProgram {
     explicit KeyboardUnderTest(std::int16_t keyboardType) {
         program.State.FontMagnification = 1.2f;
-        program.State.WinDir = "/windows/";
         program.State.CustomRows = 10;
         program.State.CustomColumns = 20;
         program.State.CustomKeys.assign(200, "Enter");
@@ -48,14 +39,6 @@ struct KeyboardUnderTest {
         program.Main.SetDesignGeometry(0, 0, width, 2400, 1800);
         toolkit.Dispatch([&] { quovel::PositionKeys(program); });
     }
-
-    FakePlatform fake;
-    QtToolkit toolkit;
-    quovel::Services services{toolkit,          fake.Windows,  fake.Keys, fake.Files,
-                              fake.Time,        fake.Instance, fake.Clip, fake.Programs,
-                              fake.Directories, fake.Web};
-    Program program{services};
-    quovel::qt::FormWindow* window = nullptr;
 };
 
 void BM_PositionKeysWithWidgets(benchmark::State& state) {
@@ -88,10 +71,5 @@ BENCHMARK(BM_PositionKeysAndRepaint)->Apply(KeyboardTypes);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quovel::bench::RunQtBenchmarks(argc, argv);
 }

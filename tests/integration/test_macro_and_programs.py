@@ -2,8 +2,10 @@
 the real desktop: composed on the keyboard, delivered into real X clients, read back from
 other processes."""
 
+import ctypes
 import multiprocessing
 import os
+import signal
 import stat
 import subprocess
 import time
@@ -58,13 +60,20 @@ OFF_THE_KEYMAP = (
 FIVE_HUNDRED = "".join(chr(c) for c in range(0x100, 0x100 + 500))
 
 
+def _die_with_parent():
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 class CpuHogs:
     """A busy loop on every processor while it is entered: the load under which a target
     reads its key events late."""
 
     def __enter__(self):
+        # A test killed by its time limit never reaches __exit__: the hogs die with this
+        # process instead of loading the machine for every later run.
         self.hogs = [subprocess.Popen(["sh", "-c", "while :; do :; done"],
-                                      start_new_session=True)
+                                      start_new_session=True, preexec_fn=_die_with_parent)
                      for _ in range(multiprocessing.cpu_count())]
         return self
 

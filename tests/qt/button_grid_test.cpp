@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms.h"
@@ -220,6 +221,46 @@ TEST_F(ButtonGridTest, WhereKeysOverlapTheLaterOneIsSeen) {
     EXPECT_EQ(picture.pixelColor(Centre(30) + QPoint(6, 6)), QColor(0, 0xFF, 0));
     EXPECT_EQ(picture.pixelColor(Centre(31) + QPoint(6, 6)),
               picture.pixelColor(Centre(32) + QPoint(6, 6)));
+}
+
+// A key's caption is drawn once and the picture kept: after any change the key looks as
+// the same key does on a grid that never drew it otherwise.
+TEST_F(ButtonGridTest, AKeyLooksAfterEachChangeAsOnAFreshGrid) {
+    const std::vector<std::pair<const char*, std::function<void(Control&)>>> changes = {
+        {"caption", [](Control& key) { key.SetCaption("&Menu"); }},
+        {"font", [](Control& key) { key.SetFontSize(14); }},
+        {"colours", [](Control& key) { key.SetColours(0x0000FF, 0xC0FFC0); }},
+        {"disabled", [](Control& key) { key.SetEnabled(false); }},
+        {"enabled again", [](Control& key) { key.SetEnabled(true); }},
+        {"wider", [](Control& key) { key.SetWidth(2 * kKeyTwips); }},
+    };
+    constexpr int kKey = 22;
+    const QRect place(Centre(kKey) - QPoint(10, 10), QSize(40, 20));
+    std::vector<std::function<void(Control&)>> done;
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        (void)Grid()->grab();  // the picture as it was, kept
+        toolkit.Dispatch([&] { change(pad.Key[kKey]); });
+        done.push_back(change);
+
+        KeyPad fresh;
+        toolkit.Dispatch([&] {
+            fresh.Load(toolkit);
+            for (int k = 1; k < 400; ++k) (void)fresh.Key.Load(k);
+            for (int k = 0; k < 400; ++k) {
+                Control& key = fresh.Key[k];
+                key.SetCaption(std::to_string(k));
+                key.Move(static_cast<float>(k % kColumns * kKeyTwips),
+                         static_cast<float>(k / kColumns * kKeyTwips), kKeyTwips, kKeyTwips);
+                key.SetVisible(true);
+            }
+            for (const auto& apply : done) apply(fresh.Key[kKey]);
+            fresh.Show();
+        });
+        auto* grid = toolkit.WindowOf(fresh)->Area()->findChild<ButtonGrid*>();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(Grid()->grab(place).toImage(), grid->grab(place).toImage());
+    }
 }
 
 // The key under a point, found the slow sure way: the last element that is shown, enabled

@@ -3,9 +3,11 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
+#include <QHashFunctions>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <algorithm>
 #include <array>
@@ -32,6 +34,9 @@ constexpr int kMostBucketEntriesPerElement = 16;
 constexpr std::size_t kMostFaceColours = 16;
 // A paint of more than this share of the buckets tries every element instead.
 constexpr int kWholePaintShareDenominator = 4;
+// The pictures of captions kept, in bytes: past this they are all drawn afresh.
+constexpr qsizetype kMostCaptionBytes = 32 << 20;
+constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
 
 // One element of the grid as the accessibility bus sees it: a push button with the press
 // action, placed where the element is drawn.
@@ -766,10 +771,47 @@ void ButtonGrid::DrawCaption(QPainter& painter, const Cell& cell, bool down) con
     const QPalette& colours = palette();
     QColor text = cell.Fore != kToolkitColour ? FromRgb(cell.Fore) : colours.buttonText().color();
     if (!cell.Enabled) text = colours.color(QPalette::Disabled, QPalette::ButtonText);
-    painter.setPen(text);
     const QRect& r = cell.Rect;
     const QRect inner = r.adjusted(2, 2, -2, -2).translated(down ? 1 : 0, down ? 1 : 0);
-    painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, cell.Text);
+    if (down || !cell.Font) {
+        // A pressed key's caption reaches into its bevel: drawn on the key itself.
+        painter.setPen(text);
+        painter.drawText(inner, kCaptionFlags, cell.Text);
+        return;
+    }
+    // The caption is clipped to the flat middle of the face, so a picture of that middle
+    // with the caption drawn in it is the same pixels: each caption is shaped once per font,
+    // size and colours, and a paint copies it.
+    const QColor face = cell.Back != kToolkitColour ? FromRgb(cell.Back) : colours.button().color();
+    painter.drawPixmap(inner.topLeft(), CaptionPicture(cell, inner.size(), text, face));
+}
+
+const QPixmap& ButtonGrid::CaptionPicture(const Cell& cell, QSize size, const QColor& text,
+                                          const QColor& face) const {
+    const qreal ratio = devicePixelRatioF();
+    CaptionKey key{cell.Text, cell.Font, size, text.rgba(), face.rgba(), ratio};
+    const auto found = m_captions.find(key);
+    if (found != m_captions.end()) return found->second;
+    if (m_captionBytes >= kMostCaptionBytes) {
+        m_captions.clear();
+        m_captionBytes = 0;
+    }
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(face);
+    {
+        QPainter painter(&picture);
+        painter.setFont(*cell.Font);
+        painter.setPen(text);
+        painter.drawText(QRect(QPoint(0, 0), size), kCaptionFlags, cell.Text);
+    }
+    m_captionBytes += static_cast<qsizetype>(picture.width()) * picture.height() * 4;
+    return m_captions.emplace(std::move(key), std::move(picture)).first->second;
+}
+
+std::size_t ButtonGrid::CaptionKeyHash::operator()(const CaptionKey& key) const {
+    return qHashMulti(0, key.Text, key.Font, key.Size.width(), key.Size.height(), key.Ink, key.Face,
+                      key.Ratio);
 }
 
 // The fill rises from the key's bottom edge over the whole key, as on a key of its own.

@@ -6,9 +6,11 @@
 // costs one.
 
 #include <QAccessible>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QLine>
+#include <QPixmap>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -16,6 +18,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,6 +84,9 @@ class ButtonGrid final : public QWidget {
     void DrawKey(QPainter& painter, const Cell& cell, bool down) const;
     void DrawFill(QPainter& painter, const Cell& cell) const;
     void DrawCaption(QPainter& painter, const Cell& cell, bool down) const;
+    // A caption drawn over the flat middle of its key's face, size big.
+    const QPixmap& CaptionPicture(const Cell& cell, QSize size, const QColor& text,
+                                  const QColor& face) const;
     static bool Drawn(const Cell& cell);
     static bool Bevelled(const QRect& rect);
     // Whether another drawn key's place meets this one's; true when the places index is
@@ -136,6 +142,21 @@ class ButtonGrid final : public QWidget {
     std::vector<std::pair<Colour, std::vector<QRect>>> m_faces;
     std::vector<QRect> m_frames;
     std::vector<QLine> m_lightLines, m_darkLines;
+    // The pictures of captions, by caption, font, size, colours and pixel ratio.
+    struct CaptionKey {
+        QString Text;
+        const QFont* Font;
+        QSize Size;
+        QRgb Ink;
+        QRgb Face;
+        qreal Ratio;
+        bool operator==(const CaptionKey&) const = default;
+    };
+    struct CaptionKeyHash {
+        std::size_t operator()(const CaptionKey& key) const;
+    };
+    mutable std::unordered_map<CaptionKey, QPixmap, CaptionKeyHash> m_captions;
+    mutable qsizetype m_captionBytes = 0;
 };
 
 }  // namespace quovel::qt

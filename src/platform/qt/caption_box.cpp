@@ -8,14 +8,17 @@
 #include <QPainter>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
 
 namespace quovel::qt {
 namespace {
 
-// Past this many captions laid out the box starts again: a custom keyboard may hold many.
-constexpr std::size_t kMostLayouts = 512;
+// Past this many captions drawn, or this many bytes of their pictures, the box starts again:
+// a custom keyboard may hold many keys, and a row highlight is as wide as the keyboard.
+constexpr std::size_t kMostPictures = 512;
+constexpr qsizetype kMostPictureBytes = 16 << 20;
 
 // The caption as a read-only text, which is what a reader knew of the text box the
 // highlight used to be.
@@ -82,8 +85,6 @@ CaptionBox::CaptionBox(QWidget* parent) : QFrame(parent) {
     InstallCaptionBoxAccessibility();
 }
 
-CaptionBox::~CaptionBox() = default;
-
 void CaptionBox::SetCaption(const QString& caption) {
     if (caption == m_caption) return;
     const QString before = m_caption;
@@ -95,17 +96,23 @@ void CaptionBox::SetCaption(const QString& caption) {
     }
 }
 
-const CaptionBox::Layout& CaptionBox::LayoutOf(const QString& caption) {
-    // Keys differ in size: each caption is laid out for the box it is shown in.
+const QPixmap& CaptionBox::PictureOf(const QString& caption) {
+    // Keys differ in size: each caption is drawn for the box it is shown in.
     const QString key = QString("%1 %2 ").arg(width()).arg(height()) + caption;
-    const auto found = m_layouts.find(key);
-    if (found != m_layouts.end()) return found->second;
-    if (m_layouts.size() >= kMostLayouts) m_layouts.clear();
+    const auto found = m_pictures.find(key);
+    if (found != m_pictures.end()) return found->second;
+    if (m_pictures.size() >= kMostPictures || m_pictureBytes >= kMostPictureBytes) {
+        m_pictures.clear();
+        m_pictureBytes = 0;
+    }
+    QPixmap picture = Draw(caption);
+    m_pictureBytes += static_cast<qsizetype>(picture.width()) * picture.height() * 4;
+    return m_pictures.emplace(key, std::move(picture)).first->second;
+}
 
+QPixmap CaptionBox::Draw(const QString& caption) {
     // The steps of a read-only text box given the caption as plain text, centred.
-    Layout layout;
-    layout.Document = std::make_unique<QTextDocument>();
-    QTextDocument& document = *layout.Document;
+    QTextDocument document;
     document.setUndoRedoEnabled(false);
     document.setDefaultFont(font());
     QTextOption option = document.defaultTextOption();
@@ -124,34 +131,50 @@ const CaptionBox::Layout& CaptionBox::LayoutOf(const QString& caption) {
     document.setDocumentMargin(0);
     const qreal room = inside.height() - document.documentLayout()->documentSize().height();
     document.setDocumentMargin(std::max<qreal>(room / 2, 0));
+    int scrolled = 0;
     if (room < 0) {
         // Taller than the box: clipped evenly above and below, as a key clips its caption.
         const int scrollable =
             static_cast<int>(document.documentLayout()->documentSize().height()) - inside.height();
-        layout.Scrolled = std::clamp(static_cast<int>(-room / 2), 0, std::max(scrollable, 0));
+        scrolled = std::clamp(static_cast<int>(-room / 2), 0, std::max(scrollable, 0));
     }
-    return m_layouts.emplace(key, std::move(layout)).first->second;
-}
 
-void CaptionBox::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
-    const QRect inside = contentsRect();
-    QPainter painter(this);
+    // Every pixel is drawn, as on the screen: the frame, the base, the caption over it.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(palette().color(QPalette::Base));
+    QPainter painter(&picture);
+    drawFrame(&painter);
     painter.fillRect(inside, palette().brush(QPalette::Base));
-    const Layout& layout = LayoutOf(m_caption);
-    const QRect clip = inside.intersected(event->rect());
-    painter.setClipRect(clip);
-    const QPoint origin = inside.topLeft() - QPoint(0, layout.Scrolled);
+    painter.setClipRect(inside);
+    const QPoint origin = inside.topLeft() - QPoint(0, scrolled);
     painter.translate(origin);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
-    context.clip = QRectF(clip.translated(-origin));
-    layout.Document->documentLayout()->draw(&painter, context);
+    context.clip = QRectF(inside.translated(-origin));
+    document.documentLayout()->draw(&painter, context);
+    return picture;
+}
+
+void CaptionBox::paintEvent(QPaintEvent*) {
+    // The painter is clipped to what needs painting: only that much is copied.
+    QPainter(this).drawPixmap(0, 0, PictureOf(m_caption));
 }
 
 void CaptionBox::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::FontChange) m_layouts.clear();
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::EnabledChange:
+            m_pictures.clear();
+            m_pictureBytes = 0;
+            break;
+        default:
+            break;
+    }
 }
 
 void InstallCaptionBoxAccessibility() {

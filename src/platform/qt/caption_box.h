@@ -2,14 +2,14 @@
 // A box that shows a caption the user cannot edit, centred across and down, each word whole,
 // in a one-pixel sunken frame: the scanning highlight, which shows the caption of the key it
 // lies over. It looks exactly as a read-only multi-line text box with centred text, but each
-// caption is laid out once for the box's width and font, so that the highlight's step to the
-// next key only moves it and paints it; being opaque, it leaves the keys beneath it unpainted.
+// caption is laid out and drawn once for the box's size and font, so that the highlight's step
+// to the next key only moves it and copies that picture; being opaque, it leaves the keys
+// beneath it unpainted.
 // Screen readers see a read-only text box holding the caption.
 
 #include <QFrame>
+#include <QPixmap>
 #include <QString>
-#include <QTextDocument>
-#include <memory>
 #include <unordered_map>
 
 namespace quovel::qt {
@@ -17,7 +17,6 @@ namespace quovel::qt {
 class CaptionBox : public QFrame {
   public:
     explicit CaptionBox(QWidget* parent);
-    ~CaptionBox() override;
 
     void SetCaption(const QString& caption);
     const QString& Caption() const { return m_caption; }
@@ -27,16 +26,14 @@ class CaptionBox : public QFrame {
     void changeEvent(QEvent* event) override;
 
   private:
-    // A caption laid out for the box: its document, and how far it is scrolled down when it
-    // is taller than the box, so that it is clipped evenly above and below.
-    struct Layout {
-        std::unique_ptr<QTextDocument> Document;
-        int Scrolled = 0;
-    };
-    const Layout& LayoutOf(const QString& caption);
+    // A caption drawn in the box, frame and all, as the box shows it.
+    const QPixmap& PictureOf(const QString& caption);
+    QPixmap Draw(const QString& caption);
 
     QString m_caption;
-    std::unordered_map<QString, Layout> m_layouts;  // by size and caption, for the present font
+    // By size and caption, for the present font, colours and style.
+    std::unordered_map<QString, QPixmap> m_pictures;
+    qsizetype m_pictureBytes = 0;
 };
 
 // Installs the reader of caption boxes once per process.

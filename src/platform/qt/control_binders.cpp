@@ -21,8 +21,11 @@
 #include <QSvgRenderer>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/accessibility.h"
 #include "platform/qt/caption_box.h"
@@ -174,6 +177,67 @@ class ProgressFill {
     std::int64_t m_shownAt = 0;  // how far into the interval the fill shown stands
 };
 
+// A button's picture as the style draws it, kept for as long as nothing it depends on
+// changes: the caption is shaped and the bevel composed once, and a repaint (of a key the
+// scanning highlight leaves, of the strip a dwell's fill rose by) is a copy of part of it.
+// The last few pictures are kept, for a key that goes back and forth between states (under
+// the pointer or not, pressed or not).
+class ButtonFaces {
+  public:
+    const QPixmap& Of(const QPushButton& button, const QStyleOptionButton& option) {
+        Key key{option.state,
+                option.features,
+                option.text,
+                option.rect.size(),
+                button.palette().cacheKey(),
+                button.font(),
+                button.devicePixelRatioF(),
+                button.style(),
+                button.layoutDirection()};
+        for (std::size_t i = 0; i < m_faces.size(); ++i)
+            if (m_faces[i].first == key) {
+                if (i != 0)
+                    std::rotate(m_faces.begin(), m_faces.begin() + i, m_faces.begin() + i + 1);
+                return m_faces.front().second;
+            }
+        if (m_faces.size() == kMostFaces) m_faces.pop_back();
+        m_faces.emplace(m_faces.begin(), std::move(key), Draw(button, option));
+        return m_faces.front().second;
+    }
+
+  private:
+    static constexpr std::size_t kMostFaces = 3;
+    struct Key {
+        QStyle::State State;
+        QStyleOptionButton::ButtonFeatures Features;
+        QString Text;
+        QSize Size;
+        qint64 Palette;
+        QFont Font;
+        qreal Ratio;
+        const QStyle* Style;
+        Qt::LayoutDirection Direction;
+        bool operator==(const Key&) const = default;
+    };
+
+    static QPixmap Draw(const QPushButton& button, const QStyleOptionButton& option) {
+        const qreal ratio = button.devicePixelRatioF();
+        QPixmap face(option.rect.size() * ratio);
+        face.setDevicePixelRatio(ratio);
+        face.fill(Qt::transparent);
+        // Set up as a painter on the button itself is.
+        QStylePainter painter(&face, const_cast<QPushButton*>(&button));
+        painter.setFont(button.font());
+        painter.setPen(button.palette().color(button.foregroundRole()));
+        painter.setBackground(button.palette().brush(button.backgroundRole()));
+        painter.setLayoutDirection(button.layoutDirection());
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return face;
+    }
+
+    std::vector<std::pair<Key, QPixmap>> m_faces;
+};
+
 class ButtonWidget final : public PointerWidget<QPushButton> {
   public:
     ButtonWidget(FrontEnd& toolkit, Control& control, QWidget* parent)
@@ -186,9 +250,12 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
     void ShowProgress(int milliseconds) { m_progress.Show(milliseconds); }
 
   protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPushButton::paintEvent(event);
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        // The painter is clipped to what needs painting: only that much is copied.
         QPainter painter(this);
+        painter.drawPixmap(0, 0, m_faces.Of(*this, option));
         m_progress.Paint(painter);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -209,6 +276,7 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
 
   private:
     ProgressFill m_progress;
+    ButtonFaces m_faces;
 };
 
 class ButtonBinder final : public ControlBinder {
