@@ -25,7 +25,7 @@ test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-forma
     xvfb openbox xterm xdotool x11-utils x11-xserver-utils imagemagick xfonts-base
     wmctrl dbus dbus-x11 at-spi2-core python3 python3-pyatspi lintian
     appstream desktop-file-utils man-db xclip xdg-utils strace presage
-    python3-gi gir1.2-gtk-3.0 kwin-x11)
+    python3-gi gir1.2-gtk-3.0 kwin-x11 speech-dispatcher)
 
 case "${1:-}" in
     build) wanted=("${build_packages[@]}") ;;

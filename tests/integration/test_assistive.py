@@ -145,6 +145,7 @@ class AssistiveToolTest(TypingTestCase):
             item = self.find_menu_item(self.pid, caption, showing=False)
             self.assertIsNotNone(item, caption)
             self.assertIn("collapsed", item.states, f"{caption.strip()} opens a menu")
+            self.assertIn("expandable", item.states)
             self.assertEqual(item.accessible.childCount, 1, "its menu")
         self.assertNotIn("collapsed", self.find_menu_item(self.pid, "Pop Up", showing=False).states)
         options = self.menu_item(self.pid, "Options")

@@ -1,6 +1,7 @@
 // Hover everywhere in the Qt front end: a rest on each kind of control, menu title, menu
-// item and message box button chooses it once, as a click would; moving off, a box that
-// holds the form back, and a window opening over the pointer choose nothing.
+// item and message box button chooses it once, as a click would, and shows its progress
+// over it meanwhile; moving off, a box that holds the form back, and a window opening over
+// the pointer choose nothing.
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,20 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/qt/dwell_everywhere.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_toolkit.h"
 
@@ -32,6 +37,8 @@ namespace quovel::qt {
 namespace {
 
 constexpr int kDwell = 120;
+// Long enough for a loaded machine to show the fill part of the way.
+constexpr int kSlowDwell = 800;
 
 bool WaitFor(const std::function<bool()>& condition, int deadlineMilliseconds = 5000) {
     QElapsedTimer waited;
@@ -47,6 +54,53 @@ bool WaitFor(const std::function<bool()>& condition, int deadlineMilliseconds = 
 void Linger(int milliseconds) {
     (void)WaitFor([] { return false; }, milliseconds);
 }
+
+// A rest's fill over `area` of `target` as it shows on the screen: how many columns of the
+// area, from its left edge on, look plainly different from when the rest began. A column
+// counts when most of it changed: a fill that only tints the caption is not seen.
+class FillOnScreen {
+  public:
+    FillOnScreen(QWidget* target, const QRect& area)
+        : m_target(target), m_area(area), m_start(Grab()) {}
+
+    // -1 when the changed columns are not one band from the left edge (a frame's line or two
+    // that the see-through fill hardly changes aside).
+    int Width() const {
+        const QImage now = Grab();
+        int width = 0;
+        int unchangedWithin = 0;
+        for (int x = 0; x < now.width(); ++x) {
+            int changedPixels = 0;
+            for (int y = 0; y < now.height(); ++y)
+                if (Distance(now.pixel(x, y), m_start.pixel(x, y)) >= kSeenDifference)
+                    ++changedPixels;
+            if (2 * changedPixels > now.height()) {
+                unchangedWithin += x - width;
+                width = x + 1;
+            }
+        }
+        return unchangedWithin > kFrameColumns ? -1 : width;
+    }
+    // The fill's own widget, while one lies on the target.
+    QWidget* Fill() const { return m_target->findChild<QWidget*>(kDwellFillName); }
+
+  private:
+    // The sum of the colour channels' differences that an eye sees at once.
+    static constexpr int kSeenDifference = 40;
+    static constexpr int kFrameColumns = 3;
+    static int Distance(QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b));
+    }
+    QImage Grab() const {
+        QWidget* top = m_target->window();
+        return top->grab(QRect(m_target->mapTo(top, m_area.topLeft()), m_area.size())).toImage();
+    }
+
+    QPointer<QWidget> m_target;
+    QRect m_area;
+    QImage m_start;
+};
 
 class Chooser final : public FormModel {
   public:
@@ -106,9 +160,10 @@ class DwellEverywhereTest : public ::testing::Test {
             form.Show();
         });
         window = toolkit.WindowOf(form);
-        // Shown and placed for good: a rest needs its control to stay where it is.
+        // Shown and placed for good: a rest needs its control to stay where it is, and the
+        // window moves once more when it learns its frame, half a second after it shows.
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        Linger(100);
+        Linger(700);
         toolkit.SetDwellEverywhere(kDwell, true);
     }
     ~DwellEverywhereTest() override { toolkit.SetDwellEverywhere(0, true); }
@@ -135,6 +190,35 @@ class DwellEverywhereTest : public ::testing::Test {
     }
     // Away from everything a rest chooses.
     void Away() { RestAt(window, QPoint(window->width() - 3, window->height() - 3)); }
+
+    // Rests on `area` of `target` until `chosen`, watching the fill on the screen meanwhile:
+    // it lies over the area, grows from the left edge and is gone after the choice.
+    static void WatchRestUntil(QWidget* target, const QRect& area,
+                               const std::function<bool()>& chosen) {
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(target->findChild<QWidget*>(kDwellFillName), nullptr) << "none before the rest";
+        RestAt(target, area.center());
+        const FillOnScreen screen(target, area);
+        std::vector<int> widths;
+        QElapsedTimer waited;
+        waited.start();
+        while (!chosen() && waited.elapsed() < 10 * kSlowDwell) {
+            if (QWidget* fill = screen.Fill()) {
+                EXPECT_TRUE(fill->isVisible());
+                EXPECT_EQ(fill->geometry(), area);
+                widths.push_back(screen.Width());
+            }
+            QTest::qWait(15);
+        }
+        ASSERT_TRUE(chosen()) << "chosen by the rest";
+        EXPECT_TRUE(WaitFor([&] { return screen.Fill() == nullptr; })) << "gone once chosen";
+        SCOPED_TRACE("fill widths seen " + ::testing::PrintToString(widths));
+        EXPECT_FALSE(std::ranges::count(widths, -1)) << "a band from the left edge";
+        EXPECT_TRUE(std::ranges::is_sorted(widths)) << "it only grows";
+        EXPECT_TRUE(std::ranges::any_of(widths, [&](int w) { return w > 0 && w < area.width(); }))
+            << "seen part of the way";
+        EXPECT_GE(std::ranges::max(widths), area.width() / 2) << "grown to the end";
+    }
 
     QtToolkit toolkit;
     Chooser form;
@@ -176,6 +260,93 @@ TEST_F(DwellEverywhereTest, ARestOnEachKindChoosesItOnce) {
     }
 }
 
+TEST_F(DwellEverywhereTest, TheFillGrowsOverWhatARestWillChooseAndGoes) {
+    toolkit.SetDwellEverywhere(kSlowDwell, true);
+    auto* list = qobject_cast<QListWidget*>(WidgetOf(form.List1));
+    auto* spin = qobject_cast<QScrollBar*>(WidgetOf(form.Spin));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(spin, nullptr);
+    struct Case {
+        const char* what;
+        QWidget* widget;
+        QRect area;
+        std::string logged;
+    };
+    QStyleOptionSlider option;
+    option.initFrom(spin);
+    option.orientation = spin->orientation();
+    option.minimum = spin->minimum();
+    option.maximum = spin->maximum();
+    option.sliderPosition = option.sliderValue = spin->value();
+    option.pageStep = spin->pageStep();
+    const QRect arrow = spin->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarAddLine, spin);
+    const Case cases[] = {
+        {"command button", WidgetOf(form.Ok), WidgetOf(form.Ok)->rect(), "ok"},
+        {"check box", WidgetOf(form.Check1), WidgetOf(form.Check1)->rect(), "check 1"},
+        {"list entry", list->viewport(), list->visualItemRect(list->item(2)), "list 2"},
+        {"scroll bar's down arrow", spin, arrow, "spin 51"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchRestUntil(c.widget, c.area, [&] { return std::ranges::count(log, c.logged) > 0; });
+        Away();
+    }
+
+    // Moving off takes the fill away with the rest.
+    QWidget* ok = WidgetOf(form.Ok);
+    RestOn(ok);
+    const FillOnScreen screen(ok, ok->rect());
+    EXPECT_TRUE(WaitFor([&] { return screen.Width() > 0; }));
+    Away();
+    EXPECT_TRUE(WaitFor([&] { return screen.Fill() == nullptr; }));
+    EXPECT_EQ(std::ranges::count(log, "ok"), 1);
+}
+
+TEST_F(DwellEverywhereTest, TheFillGrowsOverMenuTitlesMenuItemsAndMessageBoxButtons) {
+    toolkit.SetDwellEverywhere(kSlowDwell, true);
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* title = bar->actions().at(0);
+    QMenu* menu = nullptr;
+    {
+        SCOPED_TRACE("menu-bar title");
+        WatchRestUntil(bar, bar->actionGeometry(title), [&] {
+            return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr;
+        });
+    }
+    ASSERT_NE(menu, nullptr);
+    RestOnAction(menu, menu->actions().at(0));
+    QMenu* submenu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        submenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return submenu && submenu != menu;
+    }));
+    {
+        SCOPED_TRACE("menu item");
+        QAction* item = submenu->actions().at(0);
+        WatchRestUntil(submenu, submenu->actionGeometry(item),
+                       [&] { return std::ranges::count(log, "item") > 0; });
+    }
+
+    bool watched = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        SCOPED_TRACE("message box button");
+        QAbstractButton* button = box->button(QMessageBox::Ok);
+        WatchRestUntil(button, button->rect(), [&] { return !box->isVisible(); });
+        watched = true;
+    });
+    QTimer::singleShot(10 * kSlowDwell, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Cancel);
+    });
+    (void)toolkit.MessageBox("Value cannot exceed 30 seconds.", "Invalid time value",
+                             MsgButtons::Ok, MsgIcon::Stop);
+    EXPECT_TRUE(watched);
+}
+
 TEST_F(DwellEverywhereTest, ARestOnATextBoxGivesItTheFocus) {
     QWidget* text = WidgetOf(form.Text1);
     ASSERT_NE(qobject_cast<QLineEdit*>(text), nullptr);
@@ -196,18 +367,22 @@ TEST_F(DwellEverywhereTest, TheEdgeOfASpinArrowChoosesItAgain) {
 }
 
 TEST_F(DwellEverywhereTest, MovingOffOrAWindowOpeningOverTheRestChoosesNothing) {
+    // A slow machine (a sanitizer's build) must not let the dwell pass before the move.
+    toolkit.SetDwellEverywhere(kSlowDwell, true);
     RestOn(WidgetOf(form.Ok));
     Linger(kDwell / 2);
     Away();
-    Linger(2 * kDwell);
-    EXPECT_TRUE(log.empty()) << "moved off before the dwell passed";
+    Linger(2 * kSlowDwell);
+    EXPECT_TRUE(log.empty()) << "moved off before the dwell passed: "
+                             << ::testing::PrintToString(log);
 
     RestOn(WidgetOf(form.Ok));
     QWidget cover;
     cover.setGeometry(QRect(QCursor::pos() - QPoint(40, 40), QSize(80, 80)));
     cover.show();
-    Linger(3 * kDwell);
-    EXPECT_TRUE(log.empty()) << "the window opened after the rest began";
+    Linger(2 * kSlowDwell);
+    EXPECT_TRUE(log.empty()) << "the window opened after the rest began: "
+                             << ::testing::PrintToString(log);
 }
 
 TEST_F(DwellEverywhereTest, MenuTitlesOpenSubmenusOpenAndItemsAreChosen) {

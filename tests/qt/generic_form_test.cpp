@@ -366,6 +366,26 @@ TEST_F(GenericForm, ATimerWhoseTickUnloadsItsOwnFormLetsGoOfIt) {
     EXPECT_TRUE(first.isNull());
 }
 
+// The program (or a test) may end while an unloaded window still waits for the event loop
+// to delete it: it goes with the toolkit, which its binders refer to to the last.
+TEST(Toolkit, AnUnloadedWindowDoesNotOutliveItsToolkit) {
+    QPointer<QWidget> unloaded;
+    {
+        QtToolkit toolkit;
+        std::optional<SampleDialog> dialog(std::in_place);
+        toolkit.Dispatch([&] {
+            dialog->Load(toolkit);
+            dialog->Show();
+        });
+        unloaded = toolkit.WindowOf(*dialog);
+        ASSERT_FALSE(unloaded.isNull());
+        dialog.reset();
+        EXPECT_FALSE(unloaded.isNull()) << "deleted later: it may be running the unloading event";
+    }
+    EXPECT_TRUE(unloaded.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 }  // namespace quovel::qt
 

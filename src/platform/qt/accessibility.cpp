@@ -191,6 +191,9 @@ class SubmenuItem final : public QAccessibleInterface, public QAccessibleActionI
             local = menu->actionGeometry(m_action);
         return {owner->mapToGlobal(local.topLeft()), local.size()};
     }
+    // AT-SPI's own role for such an item is "menu", but no role of Qt's reaches the bus as
+    // that one: Qt's bridge turns roles into AT-SPI's through a table of its own, fixed
+    // inside the library. An item then, with the states that tell it opens a menu.
     QAccessible::Role role() const override { return QAccessible::MenuItem; }
     QAccessible::State state() const override {
         QAccessible::State state;

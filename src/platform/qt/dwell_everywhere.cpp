@@ -23,6 +23,7 @@ namespace quovel::qt {
 class DwellFill final : public QWidget {
   public:
     DwellFill(QWidget* over, const QRect& area) : QWidget(over) {
+        setObjectName(kDwellFillName);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
@@ -38,7 +39,11 @@ class DwellFill final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        QColor fill = palette().color(QPalette::Highlight);
+        // A menu draws the item under the pointer in the highlight colour, which a fill of
+        // that colour would not show on: there it takes the colour of highlighted text.
+        const bool overHighlight = qobject_cast<QMenu*>(parentWidget()) != nullptr;
+        QColor fill =
+            palette().color(overHighlight ? QPalette::HighlightedText : QPalette::Highlight);
         fill.setAlpha(kFillAlpha);
         painter.fillRect(QRect(0, 0, static_cast<int>(width() * m_done + 0.5), height()), fill);
     }

@@ -20,6 +20,9 @@ namespace quovel::qt {
 
 class DwellFill;
 
+// The object name of the fill that shows a rest's progress, a child of the widget it lies on.
+inline constexpr const char* kDwellFillName = "quovelDwellFill";
+
 class DwellEverywhere final : public QObject {
   public:
     // keyboard: the keyboard window, of which only the menu bar takes a rest here.

@@ -386,7 +386,7 @@ void FormWindow::GeometryEvent() {
     // that the resize handler saves the new place along with the new size.
     if (m_reportPending) return;
     m_reportPending = true;
-    // An unloaded window may outlive its toolkit until it is deleted: it reports nothing.
+    // An unloaded window waits for the event loop to delete it: it reports nothing.
     QTimer::singleShot(0, this, [this] {
         m_reportPending = false;
         if (!m_applying && !m_detached) m_toolkit.Dispatch([this] { ReportGeometry(); });

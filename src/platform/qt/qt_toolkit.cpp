@@ -90,6 +90,7 @@ QtToolkit::~QtToolkit() {
     m_scanMarks.reset();
     m_dwellEverywhere.reset();
     m_windows.clear();
+    for (const QPointer<FormWindow>& window : m_unloaded) delete window.data();
 }
 
 void QtToolkit::SetDwellEverywhere(int milliseconds, bool showProgress) {
@@ -153,6 +154,8 @@ void QtToolkit::UnloadForm(FormModel& form) {
     window->Detach();
     window->hide();
     // The window may be running the event that unloads it.
+    std::erase_if(m_unloaded, [](const QPointer<FormWindow>& gone) { return gone.isNull(); });
+    m_unloaded.emplace_back(window.get());
     window.release()->deleteLater();
 }
 

@@ -4,6 +4,7 @@
 // the core goes through Dispatch (FrontEnd), which renders what the model reported changed
 // afterwards.
 
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <vector>
@@ -62,6 +63,9 @@ class QtToolkit final : public Toolkit, public FrontEnd {
   private:
     std::map<const FormModel*, std::unique_ptr<FormWindow>> m_windows;
     std::vector<const FormModel*> m_loadOrder;
+    // Unloaded windows whose deletion waits for the event loop: their binders refer to this
+    // toolkit, so none may outlive it.
+    std::vector<QPointer<FormWindow>> m_unloaded;
     std::unique_ptr<DwellEverywhere> m_dwellEverywhere;
     std::unique_ptr<ScanMarks> m_scanMarks;
     std::unique_ptr<SwitchReader> m_switch;
