@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/word_predictor.h"
 #include "platform/forms.h"
+#include "platform/word_predictor.h"
 
 namespace quovel {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "core/word_predictor.h"
+#include "platform/word_predictor.h"
 
 namespace quovel {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/word_predictor.h"
+#include "platform/word_predictor.h"
 
 namespace quovel {
 

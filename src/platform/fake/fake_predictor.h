@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/word_predictor.h"
+#include "platform/word_predictor.h"
 
 namespace quovel {
 

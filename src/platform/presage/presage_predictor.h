@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "core/word_predictor.h"
 #include "platform/presage/word_list.h"
+#include "platform/word_predictor.h"
 
 namespace quovel {
 

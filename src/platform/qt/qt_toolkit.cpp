@@ -71,7 +71,8 @@ class KeyboardMessageBox final : public QMessageBox {
 QtToolkit::QtToolkit(WindowEvents* events)
     : FrontEnd(events),
       m_dwellEverywhere(std::make_unique<DwellEverywhere>([this] { return Keyboard(); })),
-      m_scanMarks(std::make_unique<ScanMarks>(*this)),
+      m_scanMarks(std::make_unique<ScanMarks>(
+          *this, [this](const FormModel& form) { return WindowOf(form); })),
       m_switch(std::make_unique<SwitchReader>(*this, [this]() -> QWindow* {
           // The dialog opened last that shows, else the keyboard.
           for (auto form = m_loadOrder.rbegin(); form != m_loadOrder.rend(); ++form)

@@ -15,7 +15,7 @@
 
 #include "platform/qt/conversions.h"
 #include "platform/qt/form_window.h"
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/front_end.h"
 
 namespace quovel::qt {
 
@@ -99,7 +99,8 @@ QAbstractButton* BoxButton(QMessageBox& box, int button) {
 
 }  // namespace
 
-ScanMarks::ScanMarks(QtToolkit& toolkit) : m_toolkit(toolkit) {}
+ScanMarks::ScanMarks(const FrontEnd& frontEnd, WindowFinder windowOf)
+    : m_frontEnd(frontEnd), m_windowOf(std::move(windowOf)) {}
 
 ScanMarks::~ScanMarks() {
     delete m_frame.data();
@@ -108,14 +109,14 @@ ScanMarks::~ScanMarks() {
 bool ScanMarks::Locate(const ScanMark& mark, QWidget*& over, QRect& area) const {
     over = nullptr;
     if (mark.What == ScanMark::On::BoxButton) {
-        QMessageBox* box = m_toolkit.OpenBox();
+        QMessageBox* box = m_frontEnd.OpenBox();
         QAbstractButton* button = box ? BoxButton(*box, mark.Button) : nullptr;
         if (!button) return false;
         over = button;
         area = button->rect();
         return true;
     }
-    FormWindow* window = mark.Form ? m_toolkit.WindowOf(*mark.Form) : nullptr;
+    FormWindow* window = mark.Form ? m_windowOf(*mark.Form) : nullptr;
     if (!window) return false;
     switch (mark.What) {
         case ScanMark::On::Window:
@@ -180,7 +181,7 @@ QRect ScanMarks::MarkedArea() const {
 }
 
 void ScanMarks::OpenMenu(FormModel& form, const MenuItem* item) {
-    FormWindow* window = m_toolkit.WindowOf(form);
+    FormWindow* window = m_windowOf(form);
     if (!item) {
         // Each popup closed gives the one below it the front; there are never many.
         for (int open = 0; open < 8; ++open) {

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <functional>
 
 #include "platform/services.h"
 
@@ -13,12 +14,15 @@ class QWidget;
 
 namespace quovel::qt {
 
-class QtToolkit;
+class FormWindow;
+class FrontEnd;
 class ScanFrame;
 
 class ScanMarks final {
   public:
-    explicit ScanMarks(QtToolkit& toolkit);
+    // The marks find a form's window through the toolkit that shows it, which owns them.
+    using WindowFinder = std::function<FormWindow*(const FormModel&)>;
+    ScanMarks(const FrontEnd& frontEnd, WindowFinder windowOf);
     ~ScanMarks();
     ScanMarks(const ScanMarks&) = delete;
     ScanMarks& operator=(const ScanMarks&) = delete;
@@ -35,7 +39,8 @@ class ScanMarks final {
     // Where the mark lies: the widget to draw on and the area of it.
     bool Locate(const ScanMark& mark, QWidget*& over, QRect& area) const;
 
-    QtToolkit& m_toolkit;
+    const FrontEnd& m_frontEnd;
+    WindowFinder m_windowOf;
     QPointer<ScanFrame> m_frame;
     QPointer<QWidget> m_marked;
     QRect m_area;
