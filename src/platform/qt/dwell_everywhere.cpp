@@ -1,4 +1,5 @@
 #include "platform/qt/dwell_everywhere.h"
+#include "platform/qt/scroll_bar_option.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -65,18 +66,7 @@ bool NearEdge(const QRect& area, const QPoint& at) {
 // The part of a scroll bar under the point: an arrow or the track beside the thumb; the
 // thumb itself wants a drag, which a rest cannot give.
 QStyle::SubControl ScrollBarPart(const QScrollBar& bar, const QPoint& at, QRect& area) {
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    option.upsideDown = bar.invertedAppearance();
-    if (bar.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    const QStyleOptionSlider option = ScrollBarOption(bar);
     const QStyle::SubControl part =
         bar.style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, at, &bar);
     area = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);

@@ -16,6 +16,7 @@
 #include "platform/qt/conversions.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/front_end.h"
+#include "platform/qt/scroll_bar_option.h"
 
 namespace quovel::qt {
 
@@ -57,17 +58,7 @@ class ScanFrame final : public QWidget {
 namespace {
 
 QRect ArrowArea(QScrollBar& bar, int part) {
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    if (bar.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    const QStyleOptionSlider option = ScrollBarOption(bar);
     const QStyle::SubControl arrow =
         part < 0 ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine;
     const QRect area = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &bar);

@@ -1,6 +1,7 @@
 #include "platform/x11/x11_ewmh.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/x11/x11_properties.h"
 
@@ -115,17 +116,8 @@ std::vector<unsigned long> X11Ewmh::ClientsTopFirst() {
 }
 
 void X11Ewmh::RequestActivation(unsigned long window) {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = m_connection.Atoms().NetActiveWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kSourcePager;
-    event.xclient.data.l[1] = CurrentTime;
-    XErrorTrap trap(m_connection);
-    XSendEvent(m_connection.Dpy(), m_connection.Root(), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(m_connection.Dpy());
+    SendToWindowManager(window, m_connection.Atoms().NetActiveWindow,
+                        {kSourcePager, static_cast<long>(CurrentTime), 0, 0, 0});
 }
 
 bool X11Ewmh::HasState(unsigned long window, unsigned long state) {
@@ -137,14 +129,20 @@ bool X11Ewmh::HasState(unsigned long window, unsigned long state) {
 }
 
 void X11Ewmh::RequestStateRemoval(unsigned long window, unsigned long state) {
+    SendToWindowManager(window, m_connection.Atoms().NetWmState,
+                        {kStateRemove, static_cast<long>(state), 0, kSourceApplication, 0});
+}
+
+// A request about a managed window goes to the root, where the window manager listens;
+// it is not waited for.
+void X11Ewmh::SendToWindowManager(unsigned long window, unsigned long type,
+                                  const std::array<long, 5>& data) {
     XEvent event = {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = m_connection.Atoms().NetWmState;
+    event.xclient.message_type = type;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = kStateRemove;
-    event.xclient.data.l[1] = static_cast<long>(state);
-    event.xclient.data.l[3] = kSourceApplication;
+    for (std::size_t i = 0; i < data.size(); ++i) event.xclient.data.l[i] = data[i];
     XErrorTrap trap(m_connection);
     XSendEvent(m_connection.Dpy(), m_connection.Root(), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);

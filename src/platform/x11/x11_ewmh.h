@@ -4,6 +4,7 @@
 // request to activate a window. What it has read it keeps until the server announces a
 // change. No Xlib header here.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -48,6 +49,8 @@ class X11Ewmh final : public X11Listener {
     void OnEvent(const _XEvent& event) override;
 
   private:
+    void SendToWindowManager(unsigned long window, unsigned long type,
+                             const std::array<long, 5>& data);
     X11Connection& m_connection;
     bool m_wmKnown = false;
     unsigned long m_wmCheck = 0;
