@@ -18,20 +18,8 @@ quovel=$build/quovel
 [ -x "$quovel" ] || { echo "no $quovel: build it first" >&2; exit 1; }
 : "${ROUNDS:=4}" "${STARTUP_N:=6}" "${CLICKS:=20}" "${KEYSHOT:=0}"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quovel-predictbench.XXXXXX")
-peer_bench=${PEER_BENCH:-$here/../../shared/bench}
-[ -x "$peer_bench/startup.sh" ] || {
-    echo "no peer bench scripts at $peer_bench: set PEER_BENCH" >&2
-    rm -rf "$work"
-    exit 1
-}
-cp -r "$peer_bench" "$work/bench"
-rm -rf "$work/bench/bin"
-export BENCH_DISPLAY=":$((200 + $$ % 500))" BENCH_STATE="$work/state"
-bench=$work/bench
-trap '"$bench/xsession.sh" stop >/dev/null 2>&1; rm -rf "$work"' EXIT
-"$bench/build.sh" >/dev/null
-"$bench/xsession.sh" start >/dev/null
+# shellcheck source=peer_session.sh
+source "$here/peer_session.sh" predictbench
 
 # The centre of "w" relative to the client window: without the row, and with it.
 declare -A key=([off]=1486,42 [on]=1486,46)

@@ -13,20 +13,8 @@ quovel=$build/quovel
 [ -x "$quovel" ] || { echo "no $quovel: build it first" >&2; exit 1; }
 : "${STARTUP_N:=20}" "${RSS_REP:=3}" "${IDLE_S:=60}" "${FRESH:=0}"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quovel-qtbench.XXXXXX")
-peer_bench=${PEER_BENCH:-$here/../../shared/bench}
-[ -x "$peer_bench/startup.sh" ] || {
-    echo "no peer bench scripts at $peer_bench: set PEER_BENCH" >&2
-    rm -rf "$work"
-    exit 1
-}
-cp -r "$peer_bench" "$work/bench"
-rm -rf "$work/bench/bin"
-export BENCH_DISPLAY=":$((200 + $$ % 500))" BENCH_STATE="$work/state"
-bench=$work/bench
-trap '"$bench/xsession.sh" stop >/dev/null 2>&1; rm -rf "$work"' EXIT
-"$bench/build.sh" >/dev/null
-"$bench/xsession.sh" start >/dev/null
+# shellcheck source=peer_session.sh
+source "$here/peer_session.sh" qtbench
 
 if [ "$FRESH" = 1 ]; then
     run=(sh -c 'rm -f "$XDG_CONFIG_HOME/quovel/QUOVEL32.INI"; exec "$0"' "$quovel")
