@@ -1,0 +1,166 @@
+#include "platform/x11/x11_window_backgrounds.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <bit>
+
+namespace quovel {
+
+namespace {
+
+// A picture's pixels go to the server as they are: 0xRRGGBB in the low 24 bits of a 32-bit
+// pixel, which is how a true-colour visual of depth 24 or 32 lays them out.
+bool TakesOurPixels(const XWindowAttributes& attributes) {
+    const Visual* visual = attributes.visual;
+    return visual && (attributes.depth == 24 || attributes.depth == 32) &&
+           visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
+           visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+}
+
+}  // namespace
+
+X11WindowBackgrounds::X11WindowBackgrounds(X11Connection& connection) : m_connection(connection) {}
+
+X11WindowBackgrounds::~X11WindowBackgrounds() {
+    Display* display = m_connection.Dpy();
+    XErrorTrap trap(m_connection);
+    for (auto& [window, kept] : m_windows)
+        for (auto& [key, pixmap] : kept.Pixmaps) XFreePixmap(display, pixmap);
+    for (auto& [depth, context] : m_contexts) XFreeGC(display, static_cast<GC>(context));
+    XFlush(display);
+}
+
+X11WindowBackgrounds::Kept* X11WindowBackgrounds::Entry(unsigned long window) {
+    const auto found = m_windows.find(window);
+    if (found != m_windows.end()) return &found->second;
+    if (window == 0) return nullptr;
+    XWindowAttributes attributes{};
+    {
+        XErrorTrap trap(m_connection);
+        if (!XGetWindowAttributes(m_connection.Dpy(), window, &attributes) || trap.Failed())
+            return nullptr;
+    }
+    if (!TakesOurPixels(attributes)) return nullptr;
+    Kept& kept = m_windows[window];
+    kept.Depth = attributes.depth;
+    kept.Visual = attributes.visual;
+    return &kept;
+}
+
+bool X11WindowBackgrounds::FailedEarlier(Kept& kept) {
+    if (!kept.Unchecked) return false;
+    const std::optional<bool> failed =
+        m_connection.FailedBetween(kept.UncheckedFirst, kept.UncheckedLast);
+    if (!failed) return false;  // not answered yet: asked again at the next call
+    kept.Unchecked = false;
+    return *failed;
+}
+
+unsigned long X11WindowBackgrounds::ContextFor(int depth, unsigned long drawable) {
+    void*& context = m_contexts[depth];
+    if (!context) context = XCreateGC(m_connection.Dpy(), drawable, 0, nullptr);
+    return reinterpret_cast<unsigned long>(context);
+}
+
+bool X11WindowBackgrounds::Show(std::uint64_t window, std::uint64_t key,
+                                const PixelPicture& picture) {
+    if (!picture.Pixels || picture.Width <= 0 || picture.Height <= 0 ||
+        picture.RowPixels < picture.Width)
+        return false;
+    const auto id = static_cast<unsigned long>(window);
+    Kept* kept = Entry(id);
+    if (!kept) return false;
+    if (FailedEarlier(*kept)) {
+        Drop(id);
+        return false;
+    }
+    Display* display = m_connection.Dpy();
+    const auto width = static_cast<unsigned>(picture.Width);
+    const auto height = static_cast<unsigned>(picture.Height);
+    XImage* image = XCreateImage(
+        display, static_cast<Visual*>(kept->Visual), static_cast<unsigned>(kept->Depth), ZPixmap, 0,
+        reinterpret_cast<char*>(const_cast<std::uint32_t*>(picture.Pixels)), width, height, 32,
+        picture.RowPixels * 4);
+    if (!image) return false;
+    // The pixels are in this machine's own order; Xlib turns them round for a server that
+    // reads them the other way.
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    bool failed = false;
+    Pixmap pixmap = 0;
+    {
+        XErrorTrap trap(m_connection);
+        pixmap = XCreatePixmap(display, id, width, height, static_cast<unsigned>(kept->Depth));
+        GC context = reinterpret_cast<GC>(ContextFor(kept->Depth, pixmap));
+        XPutImage(display, pixmap, context, image, 0, 0, 0, 0, width, height);
+        XSetWindowBackgroundPixmap(display, id, pixmap);
+        XClearWindow(display, id);
+        // One answer per new picture: a picture kept is shown again without one.
+        failed = trap.Failed();
+    }
+    image->data = nullptr;  // the caller's pixels
+    XDestroyImage(image);
+    if (failed) {
+        {
+            XErrorTrap trap(m_connection);
+            XFreePixmap(display, pixmap);
+            // Made on a pixmap that may never have existed: made afresh next time.
+            XFreeGC(display, static_cast<GC>(m_contexts[kept->Depth]));
+        }
+        m_contexts.erase(kept->Depth);
+        Drop(id);
+        return false;
+    }
+    auto& slot = kept->Pixmaps[key];
+    if (slot) XFreePixmap(display, slot);
+    slot = pixmap;
+    XFlush(display);
+    return true;
+}
+
+bool X11WindowBackgrounds::ShowKept(std::uint64_t window, std::uint64_t key) {
+    const auto id = static_cast<unsigned long>(window);
+    const auto found = m_windows.find(id);
+    if (found == m_windows.end()) return false;
+    Kept& kept = found->second;
+    if (FailedEarlier(kept)) {
+        Drop(id);
+        return false;
+    }
+    const auto pixmap = kept.Pixmaps.find(key);
+    if (pixmap == kept.Pixmaps.end()) return false;
+    Display* display = m_connection.Dpy();
+    // Not waited for: a window gone meanwhile is found at the next call, and until then
+    // there is nothing to show on anyway.
+    const unsigned long first = m_connection.NextSerial();
+    {
+        XErrorTrap trap(m_connection);
+        XSetWindowBackgroundPixmap(display, id, pixmap->second);
+        XClearWindow(display, id);
+    }
+    if (!kept.Unchecked) kept.UncheckedFirst = first;
+    kept.UncheckedLast = m_connection.NextSerial() - 1;
+    kept.Unchecked = true;
+    XFlush(display);
+    return true;
+}
+
+void X11WindowBackgrounds::Forget(std::uint64_t window) {
+    Drop(static_cast<unsigned long>(window));
+}
+
+void X11WindowBackgrounds::Drop(unsigned long window) {
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) return;
+    Display* display = m_connection.Dpy();
+    {
+        XErrorTrap trap(m_connection);
+        for (auto& [key, pixmap] : found->second.Pixmaps) XFreePixmap(display, pixmap);
+        // The toolkit paints it again, on nothing of ours: the window may well be gone.
+        XSetWindowBackgroundPixmap(display, window, 0);
+    }
+    m_windows.erase(found);
+    XFlush(display);
+}
+
+}  // namespace quovel
