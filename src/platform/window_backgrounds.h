@@ -36,6 +36,20 @@ class WindowBackgrounds {
     // harmless for a window that is gone or never had one. Call it before a window is
     // destroyed, and when its kept pictures no longer match what it should show.
     virtual void Forget(std::uint64_t window) = 0;
+
+    // A window of the window system's own inside parent (a native window of this program),
+    // above parent's other children, that the pointer passes through to parent, so that
+    // parent's toolkit sees every click and move as if it were not there. It shows what
+    // Show gives it and is hidden until placed. Moving it costs the toolkit nothing: parent
+    // is only asked to put back from its finished picture what it uncovers. 0 when none can
+    // be made; it goes with DropOverlay or with parent.
+    virtual std::uint64_t MakeOverlay(std::uint64_t parent) = 0;
+    // Shows it at x, y in parent's pixels, width by height. False when it is gone (found at
+    // the latest at the call after).
+    virtual bool PlaceOverlay(std::uint64_t overlay, int x, int y, int width, int height) = 0;
+    virtual void HideOverlay(std::uint64_t overlay) = 0;
+    // Destroys it with its pictures; harmless when it is gone already.
+    virtual void DropOverlay(std::uint64_t overlay) = 0;
 };
 
 }  // namespace quovel

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPlatformSurfaceEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -75,46 +74,6 @@ class CaptionBoxAccessible final : public QAccessibleWidget, public QAccessibleT
     QString Caption() const { return static_cast<const CaptionBox*>(widget())->Caption(); }
 };
 
-// The window that shows a box through its background: the window system paints it, and it
-// lets the pointer through to the box beneath it, so that the keyboard's window gets the
-// clicks, the moves and the rests as it does without it.
-class BoxWindow final : public QWindow {
-  public:
-    BoxWindow(QWindow* parent, WindowBackgrounds& backgrounds)
-        : QWindow(parent), m_backgrounds(backgrounds) {
-        setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                 Qt::WindowDoesNotAcceptFocus);
-    }
-    ~BoxWindow() override { Forget(); }
-    BoxWindow(const BoxWindow&) = delete;
-    BoxWindow& operator=(const BoxWindow&) = delete;
-
-    // Its handle with the window system, created if need be.
-    std::uint64_t Id() {
-        m_id = static_cast<std::uint64_t>(winId());
-        return m_id;
-    }
-
-  protected:
-    bool event(QEvent* event) override {
-        // Its pictures go with it, also when the keyboard's window takes it along.
-        if (event->type() == QEvent::PlatformSurface &&
-            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
-                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
-            Forget();
-        return QWindow::event(event);
-    }
-    void exposeEvent(QExposeEvent*) override {}  // the window system paints the background
-
-  private:
-    void Forget() {
-        if (m_id != 0) m_backgrounds.Forget(m_id);
-        m_id = 0;
-    }
-    WindowBackgrounds& m_backgrounds;
-    std::uint64_t m_id = 0;
-};
-
 QAccessibleInterface* CaptionBoxFactory(const QString&, QObject* object) {
     if (auto* box = dynamic_cast<CaptionBox*>(object)) return new CaptionBoxAccessible(box);
     return nullptr;
@@ -132,7 +91,7 @@ CaptionBox::CaptionBox(QWidget* parent) : QFrame(parent) {
 }
 
 CaptionBox::~CaptionBox() {
-    delete m_window.data();
+    if (m_overlay != 0) m_backgrounds->DropOverlay(m_overlay);
 }
 
 void CaptionBox::SetCaption(const QString& caption) {
@@ -165,7 +124,7 @@ void CaptionBox::DropPictures() {
     m_pictureBytes = 0;
     m_shown = nullptr;
     // The window system's copies go with them; the window shows the next picture sent.
-    if (m_window) m_backgrounds->Forget(static_cast<BoxWindow*>(m_window.data())->Id());
+    if (m_overlay != 0) m_backgrounds->Forget(m_overlay);
 }
 
 void CaptionBox::ShowThrough(WindowBackgrounds* backgrounds) {
@@ -185,8 +144,8 @@ void CaptionBox::ShowThrough(WindowBackgrounds* backgrounds) {
     Follow();
 }
 
-QWindow* CaptionBox::ShownBy() const {
-    return m_backgrounds && m_window && m_window->isVisible() ? m_window.data() : nullptr;
+bool CaptionBox::ShownThrough() const {
+    return m_backgrounds != nullptr && m_overlay != 0 && m_shown != nullptr;
 }
 
 void CaptionBox::WatchAncestors() {
@@ -201,34 +160,41 @@ void CaptionBox::Follow() {
     if (!m_backgrounds) return;
     QWidget* top = window();
     QWindow* keyboard = top->windowHandle();
-    if (!isVisible() || !keyboard || width() <= 0 || height() <= 0) {
-        if (m_window) m_window->hide();
+    if (!isVisible() || !keyboard || !keyboard->handle() || width() <= 0 || height() <= 0) {
+        if (m_overlay != 0) m_backgrounds->HideOverlay(m_overlay);
         return;
     }
-    const QRect place(mapTo(top, QPoint(0, 0)), size());
-    if (!m_window || m_window->parent() != keyboard) {
-        delete m_window.data();
+    const auto parent = static_cast<std::uint64_t>(keyboard->winId());
+    if (m_overlay == 0 || m_overlayParent != parent) {
+        // A keyboard window made anew takes a new overlay; the old one went with the old.
+        if (m_overlay != 0) m_backgrounds->DropOverlay(m_overlay);
         for (auto& [key, picture] : m_pictures) picture.Sent = 0;
         m_shown = nullptr;
-        auto* window = new BoxWindow(keyboard, *m_backgrounds);
-        window->setGeometry(place);
-        m_window = window;
-        (void)window->Id();
-        // The window exists on the server before the window system, on a connection of its
-        // own, names it.
+        m_overlayParent = parent;
+        // The keyboard's window exists on the server before the window system, on a
+        // connection of its own, names it.
         QGuiApplication::sync();
+        m_overlay = m_backgrounds->MakeOverlay(parent);
+        if (m_overlay == 0) {
+            PaintItself();
+            return;
+        }
     }
-    if (m_window->geometry() != place) m_window->setGeometry(place);
     Picture& picture = PictureOf(m_caption);
     if (&picture != m_shown && !ShowPicture(picture)) {
         PaintItself();
         return;
     }
-    if (!m_window->isVisible()) m_window->show();
+    // In the window's own pixels, as the picture is drawn.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint at = mapTo(top, QPoint(0, 0));
+    if (!m_backgrounds->PlaceOverlay(m_overlay, qRound(at.x() * ratio), qRound(at.y() * ratio),
+                                     picture.Pixels.width(), picture.Pixels.height()))
+        PaintItself();
 }
 
 bool CaptionBox::ShowPicture(Picture& picture) {
-    const std::uint64_t window = static_cast<BoxWindow*>(m_window.data())->Id();
+    const std::uint64_t window = m_overlay;
     m_shown = nullptr;
     if (picture.Sent != 0 && m_backgrounds->ShowKept(window, picture.Sent)) {
         m_shown = &picture;
@@ -248,7 +214,8 @@ bool CaptionBox::ShowPicture(Picture& picture) {
 }
 
 void CaptionBox::PaintItself() {
-    delete m_window.data();
+    if (m_overlay != 0) m_backgrounds->DropOverlay(m_overlay);
+    m_overlay = 0;
     m_shown = nullptr;
     const bool wasShownThrough = m_backgrounds != nullptr;
     m_backgrounds = nullptr;

@@ -16,12 +16,9 @@
 
 #include <QFrame>
 #include <QPixmap>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
-
-class QWindow;
 
 namespace quovel {
 class WindowBackgrounds;
@@ -41,8 +38,8 @@ class CaptionBox : public QFrame {
     // Shows the box through backgrounds from now on; null, or a failure of the window system,
     // lets Qt paint it.
     void ShowThrough(WindowBackgrounds* backgrounds);
-    // The window showing the box now; null while Qt paints it.
-    QWindow* ShownBy() const;
+    // Whether the window system shows the box now, not Qt.
+    bool ShownThrough() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,7 +69,8 @@ class CaptionBox : public QFrame {
     qsizetype m_pictureBytes = 0;
 
     WindowBackgrounds* m_backgrounds = nullptr;  // null: Qt paints the box
-    QPointer<QWindow> m_window;
+    std::uint64_t m_overlay = 0;        // the window system's window showing the box
+    std::uint64_t m_overlayParent = 0;  // the keyboard's window it lies in
     const Picture* m_shown = nullptr;
     std::uint64_t m_lastKey = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <bit>
 
@@ -25,8 +26,10 @@ X11WindowBackgrounds::X11WindowBackgrounds(X11Connection& connection) : m_connec
 X11WindowBackgrounds::~X11WindowBackgrounds() {
     Display* display = m_connection.Dpy();
     XErrorTrap trap(m_connection);
-    for (auto& [window, kept] : m_windows)
+    for (auto& [window, kept] : m_windows) {
         for (auto& [key, pixmap] : kept.Pixmaps) XFreePixmap(display, pixmap);
+        if (kept.Overlay) XDestroyWindow(display, window);
+    }
     for (auto& [depth, context] : m_contexts) XFreeGC(display, static_cast<GC>(context));
     XFlush(display);
 }
@@ -138,15 +141,123 @@ bool X11WindowBackgrounds::ShowKept(std::uint64_t window, std::uint64_t key) {
         XSetWindowBackgroundPixmap(display, id, pixmap->second);
         XClearWindow(display, id);
     }
-    if (!kept.Unchecked) kept.UncheckedFirst = first;
-    kept.UncheckedLast = m_connection.NextSerial() - 1;
-    kept.Unchecked = true;
+    Unchecked(kept, first);
     XFlush(display);
     return true;
 }
 
+void X11WindowBackgrounds::Unchecked(Kept& kept, unsigned long first) {
+    if (!kept.Unchecked) kept.UncheckedFirst = first;
+    kept.UncheckedLast = m_connection.NextSerial() - 1;
+    kept.Unchecked = true;
+}
+
+std::uint64_t X11WindowBackgrounds::MakeOverlay(std::uint64_t parent) {
+    Display* display = m_connection.Dpy();
+    const auto parentId = static_cast<unsigned long>(parent);
+    if (parentId == 0) return 0;
+    int shapeEvents = 0, shapeErrors = 0;
+    if (!XShapeQueryExtension(display, &shapeEvents, &shapeErrors)) return 0;
+    XWindowAttributes attributes{};
+    Window overlay = 0;
+    {
+        XErrorTrap trap(m_connection);
+        if (!XGetWindowAttributes(display, parentId, &attributes) || trap.Failed()) return 0;
+        if (!TakesOurPixels(attributes)) return 0;
+        // In the parent's depth, visual and colours, as a background pixmap must be.
+        XSetWindowAttributes values{};
+        values.background_pixmap = 0;
+        values.border_pixel = 0;
+        values.colormap = attributes.colormap;
+        overlay = XCreateWindow(display, parentId, 0, 0, 1, 1, 0, attributes.depth, InputOutput,
+                                attributes.visual, CWBackPixmap | CWBorderPixel | CWColormap,
+                                &values);
+        // No part of it takes the pointer: presses, moves and crossings are the parent's.
+        XShapeCombineRectangles(display, overlay, ShapeInput, 0, 0, nullptr, 0, ShapeSet,
+                                Unsorted);
+        if (trap.Failed()) {
+            XDestroyWindow(display, overlay);
+            return 0;
+        }
+    }
+    Kept& kept = m_windows[overlay];
+    kept.Depth = attributes.depth;
+    kept.Visual = attributes.visual;
+    kept.Overlay = true;
+    XFlush(display);
+    return overlay;
+}
+
+bool X11WindowBackgrounds::PlaceOverlay(std::uint64_t overlay, int x, int y, int width,
+                                        int height) {
+    const auto id = static_cast<unsigned long>(overlay);
+    const auto found = m_windows.find(id);
+    if (found == m_windows.end() || !found->second.Overlay || width <= 0 || height <= 0)
+        return false;
+    Kept& kept = found->second;
+    if (FailedEarlier(kept)) {
+        Drop(id);
+        return false;
+    }
+    const bool moved = kept.X != x || kept.Y != y || kept.Width != width || kept.Height != height;
+    if (!moved && kept.Mapped) return true;
+    Display* display = m_connection.Dpy();
+    const unsigned long first = m_connection.NextSerial();
+    {
+        XErrorTrap trap(m_connection);
+        if (moved)
+            XMoveResizeWindow(display, id, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height));
+        if (!kept.Mapped) XMapRaised(display, id);
+    }
+    kept.X = x;
+    kept.Y = y;
+    kept.Width = width;
+    kept.Height = height;
+    kept.Mapped = true;
+    Unchecked(kept, first);
+    XFlush(display);
+    return true;
+}
+
+void X11WindowBackgrounds::HideOverlay(std::uint64_t overlay) {
+    const auto id = static_cast<unsigned long>(overlay);
+    const auto found = m_windows.find(id);
+    if (found == m_windows.end() || !found->second.Overlay || !found->second.Mapped) return;
+    Display* display = m_connection.Dpy();
+    {
+        XErrorTrap trap(m_connection);
+        XUnmapWindow(display, id);
+    }
+    found->second.Mapped = false;
+    XFlush(display);
+}
+
+void X11WindowBackgrounds::DropOverlay(std::uint64_t overlay) {
+    const auto id = static_cast<unsigned long>(overlay);
+    const auto found = m_windows.find(id);
+    if (found == m_windows.end() || !found->second.Overlay) return;
+    found->second.Mapped = false;
+    Drop(id);
+}
+
 void X11WindowBackgrounds::Forget(std::uint64_t window) {
-    Drop(static_cast<unsigned long>(window));
+    const auto id = static_cast<unsigned long>(window);
+    const auto found = m_windows.find(id);
+    if (found == m_windows.end()) return;
+    if (!found->second.Overlay) {
+        Drop(id);
+        return;
+    }
+    // An overlay stays, showing nothing of ours until the next picture.
+    Display* display = m_connection.Dpy();
+    {
+        XErrorTrap trap(m_connection);
+        for (auto& [key, pixmap] : found->second.Pixmaps) XFreePixmap(display, pixmap);
+        XSetWindowBackgroundPixmap(display, id, 0);
+    }
+    found->second.Pixmaps.clear();
+    XFlush(display);
 }
 
 void X11WindowBackgrounds::Drop(unsigned long window) {
@@ -157,7 +268,10 @@ void X11WindowBackgrounds::Drop(unsigned long window) {
         XErrorTrap trap(m_connection);
         for (auto& [key, pixmap] : found->second.Pixmaps) XFreePixmap(display, pixmap);
         // The toolkit paints it again, on nothing of ours: the window may well be gone.
-        XSetWindowBackgroundPixmap(display, window, 0);
+        if (found->second.Overlay)
+            XDestroyWindow(display, window);
+        else
+            XSetWindowBackgroundPixmap(display, window, 0);
     }
     m_windows.erase(found);
     XFlush(display);

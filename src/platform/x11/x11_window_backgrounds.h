@@ -21,6 +21,10 @@ class X11WindowBackgrounds final : public WindowBackgrounds {
     bool Show(std::uint64_t window, std::uint64_t key, const PixelPicture& picture) override;
     bool ShowKept(std::uint64_t window, std::uint64_t key) override;
     void Forget(std::uint64_t window) override;
+    std::uint64_t MakeOverlay(std::uint64_t parent) override;
+    bool PlaceOverlay(std::uint64_t overlay, int x, int y, int width, int height) override;
+    void HideOverlay(std::uint64_t overlay) override;
+    void DropOverlay(std::uint64_t overlay) override;
 
   private:
     struct Kept {
@@ -30,14 +34,20 @@ class X11WindowBackgrounds final : public WindowBackgrounds {
         // Requests sent without waiting for the server's answer, checked at the next call.
         unsigned long UncheckedFirst = 0, UncheckedLast = 0;
         bool Unchecked = false;
+        // A window of our own, made by MakeOverlay: where it lies, and whether it is mapped.
+        bool Overlay = false;
+        bool Mapped = false;
+        int X = 0, Y = 0, Width = 0, Height = 0;
     };
     // The window's entry, its depth and visual read from the server at the first picture;
     // null when the window is gone or pictures of 0xRRGGBB pixels cannot be shown on it.
     Kept* Entry(unsigned long window);
     // Whether requests sent earlier for the window are known to have failed.
     bool FailedEarlier(Kept& kept);
-    // Frees the window's pictures and gives its background back to the toolkit.
+    // Frees the window's pictures and gives its background back to the toolkit; an overlay
+    // of ours, found gone, is destroyed and forgotten.
     void Drop(unsigned long window);
+    void Unchecked(Kept& kept, unsigned long first);
     unsigned long ContextFor(int depth, unsigned long drawable);
 
     X11Connection& m_connection;
