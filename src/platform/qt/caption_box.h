@@ -69,8 +69,8 @@ class CaptionBox : public QFrame {
     qsizetype m_pictureBytes = 0;
 
     WindowBackgrounds* m_backgrounds = nullptr;  // null: Qt paints the box
-    std::uint64_t m_overlay = 0;        // the window system's window showing the box
-    std::uint64_t m_overlayParent = 0;  // the keyboard's window it lies in
+    std::uint64_t m_overlay = 0;                 // the window system's window showing the box
+    std::uint64_t m_overlayParent = 0;           // the keyboard's window it lies in
     const Picture* m_shown = nullptr;
     std::uint64_t m_lastKey = 0;
 };

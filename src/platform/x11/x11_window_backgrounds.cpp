@@ -169,12 +169,11 @@ std::uint64_t X11WindowBackgrounds::MakeOverlay(std::uint64_t parent) {
         values.background_pixmap = 0;
         values.border_pixel = 0;
         values.colormap = attributes.colormap;
-        overlay = XCreateWindow(display, parentId, 0, 0, 1, 1, 0, attributes.depth, InputOutput,
-                                attributes.visual, CWBackPixmap | CWBorderPixel | CWColormap,
-                                &values);
+        overlay =
+            XCreateWindow(display, parentId, 0, 0, 1, 1, 0, attributes.depth, InputOutput,
+                          attributes.visual, CWBackPixmap | CWBorderPixel | CWColormap, &values);
         // No part of it takes the pointer: presses, moves and crossings are the parent's.
-        XShapeCombineRectangles(display, overlay, ShapeInput, 0, 0, nullptr, 0, ShapeSet,
-                                Unsorted);
+        XShapeCombineRectangles(display, overlay, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
         if (trap.Failed()) {
             XDestroyWindow(display, overlay);
             return 0;
