@@ -8,17 +8,11 @@
 #include <QImage>
 #include <QWindow>
 #include <map>
-#include <utility>
-#include <vector>
+#include <string>
 
-#include "app/program.h"
-#include "app/wiring.h"
-#include "layouts/commands.h"
-#include "platform/fake/fake_platform.h"
 #include "platform/qt/caption_box.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/qt_toolkit.h"
 #include "platform/window_backgrounds.h"
+#include "qt_program_test.h"
 
 namespace quovel::qt {
 namespace {
@@ -71,21 +65,19 @@ class FakeBackgrounds final : public WindowBackgrounds {
     static constexpr std::uint64_t kOverlay = 77;
 };
 
+// Built before the program and gone after it: the highlight speaks to it until its end.
+struct Backgrounds {
+    FakeBackgrounds backgrounds;
+};
+
 // The keyboard, its highlight shown through the fake.
-struct HighlightedKeyboard {
-    HighlightedKeyboard() {
-        WireQuovelM(program);
-        toolkit.Dispatch([&] {
-            program.Main.SetWidth(7800);
-            program.Main.SetHeight(2400);
-            program.State.FontMagnification = 1;
-            KeyboardCommand(program, kNumbersKeyboard);
-            program.Main.Show();
-        });
-        window = toolkit.WindowOf(program.Main);
-        EXPECT_NE(window, nullptr);
+class HighlightBackgrounds : protected Backgrounds, public QtProgramTest {
+  protected:
+    HighlightBackgrounds() : QtProgramTest(nullptr, &backgrounds) {}
+    void SetUp() override {
+        ShowNumbersKeyboard();
         box = dynamic_cast<CaptionBox*>(window->WidgetOf(program.Main.Text1));
-        EXPECT_NE(box, nullptr);
+        ASSERT_NE(box, nullptr);
     }
     // The highlight laid over a key, as a scanning step lays it.
     void HighlightKey(int index, const std::string& caption) {
@@ -112,66 +104,56 @@ struct HighlightedKeyboard {
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    FakePlatform fake;
-    FakeBackgrounds backgrounds;
-    QtToolkit toolkit{nullptr, &backgrounds};
-    Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
-                      fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
-    Program program{services};
-    FormWindow* window = nullptr;
     CaptionBox* box = nullptr;
 };
 
-TEST(HighlightBackgrounds, TheWindowSystemShowsTheHighlightAtItsPlaceAndQtPaintsNoneOfIt) {
-    HighlightedKeyboard k;
-    auto& [fake, backgrounds, toolkit, services, program, window, box] = k;
-    ASSERT_NE(box, nullptr);
-    k.HighlightKey(2, "Back Space");
+TEST_F(HighlightBackgrounds, TheWindowSystemShowsTheHighlightAtItsPlaceAndQtPaintsNoneOfIt) {
+    HighlightKey(2, "Back Space");
     ASSERT_TRUE(box->ShownThrough());
     EXPECT_EQ(backgrounds.Parent, static_cast<std::uint64_t>(window->windowHandle()->winId()));
     EXPECT_TRUE(backgrounds.Mapped);
     EXPECT_EQ(backgrounds.Place, QRect(box->mapTo(window, QPoint(0, 0)), box->size()));
-    EXPECT_EQ(backgrounds.Shown, k.PaintedByQt());
+    EXPECT_EQ(backgrounds.Shown, PaintedByQt());
 
     // Under the highlight Qt holds the keys alone, which is what the window uncovers.
-    const QImage underneath = k.AreaUnderBox();
+    const QImage underneath = AreaUnderBox();
     toolkit.Dispatch([&] { program.Main.Text1.SetVisible(false); });
     EXPECT_FALSE(backgrounds.Mapped);
-    EXPECT_EQ(k.AreaUnderBox(), underneath);
+    EXPECT_EQ(AreaUnderBox(), underneath);
 
     // A step onto another key, and back: the caption shown before is not sent again.
-    k.HighlightKey(5, "7");
+    HighlightKey(5, "7");
     EXPECT_EQ(backgrounds.Place, QRect(box->mapTo(window, QPoint(0, 0)), box->size()));
-    EXPECT_EQ(backgrounds.Shown, k.PaintedByQt());
+    EXPECT_EQ(backgrounds.Shown, PaintedByQt());
     const int sent = backgrounds.PicturesSent;
-    k.HighlightKey(2, "Back Space");
+    HighlightKey(2, "Back Space");
     EXPECT_EQ(backgrounds.PicturesSent, sent);
-    EXPECT_EQ(backgrounds.Shown, k.PaintedByQt());
+    EXPECT_EQ(backgrounds.Shown, PaintedByQt());
 
     // A new font makes every picture anew.
     toolkit.Dispatch([&] { program.Main.Text1.SetFontSize(14); });
     EXPECT_EQ(backgrounds.PicturesSent, sent + 1);
-    EXPECT_EQ(backgrounds.Shown, k.PaintedByQt());
+    EXPECT_EQ(backgrounds.Shown, PaintedByQt());
 }
 
-TEST(HighlightBackgrounds, OnAnyFailureQtPaintsTheHighlightAsWithoutTheWindowSystem) {
-    const std::vector<std::pair<const char*, bool FakeBackgrounds::*>> failures = {
-        {"no overlay", &FakeBackgrounds::RefuseOverlay},
-        {"no picture", &FakeBackgrounds::RefusePictures},
-        {"no place", &FakeBackgrounds::RefusePlace},
-    };
-    for (const auto& [name, failure] : failures) {
-        SCOPED_TRACE(name);
-        HighlightedKeyboard fixture;
-        ASSERT_NE(fixture.box, nullptr);
-        fixture.backgrounds.*failure = true;
-        fixture.HighlightKey(3, "Back Space");
-        EXPECT_FALSE(fixture.box->ShownThrough());
-        EXPECT_FALSE(fixture.backgrounds.Mapped);
-        EXPECT_EQ(fixture.box->grab().toImage(), fixture.PaintedByQt());
-        EXPECT_EQ(fixture.AreaUnderBox(), fixture.PaintedByQt()) << "painted where it lies";
-    }
+// Each way the window system can fail: Qt paints the highlight where it lies.
+class HighlightBackgroundsFailing : public HighlightBackgrounds,
+                                    public ::testing::WithParamInterface<bool FakeBackgrounds::*> {
+};
+
+TEST_P(HighlightBackgroundsFailing, QtPaintsTheHighlightAsWithoutTheWindowSystem) {
+    backgrounds.*GetParam() = true;
+    HighlightKey(3, "Back Space");
+    EXPECT_FALSE(box->ShownThrough());
+    EXPECT_FALSE(backgrounds.Mapped);
+    EXPECT_EQ(box->grab().toImage().convertToFormat(QImage::Format_RGB32), PaintedByQt());
+    EXPECT_EQ(AreaUnderBox(), PaintedByQt()) << "painted where it lies";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachFailure, HighlightBackgroundsFailing,
+                         ::testing::Values(&FakeBackgrounds::RefuseOverlay,
+                                           &FakeBackgrounds::RefusePictures,
+                                           &FakeBackgrounds::RefusePlace));
 
 }  // namespace
 }  // namespace quovel::qt
