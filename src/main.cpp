@@ -203,6 +203,9 @@ int main(int argc, char* argv[]) {
     program.Speaker = &speech;
     program.ExtrasOverrides = line.Overrides;
     program.Prediction.MakeSource = PredictionMaker();
+#ifdef QUOVEL_PREDICTION
+    program.Prediction.LoadEngine = quovel::PresageInstalled;
+#endif
     program.Prediction.LocaleLanguage = LocaleLanguage();
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });
