@@ -11,10 +11,12 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 
 #include "access/scanning.h"
 #include "layouts/commands.h"
+#include "platform/window_backgrounds.h"
 #include "qt_bench_fixture.h"
 
 namespace {
@@ -49,9 +51,30 @@ class PaintCounter final : public QObject {
     long long m_pixels = 0;
 };
 
+// Window backgrounds that take every picture and place, as a window system does that paints
+// them itself: what is left is the toolkit's own share of a step.
+class AcceptedBackgrounds final : public quovel::WindowBackgrounds {
+  public:
+    bool Show(std::uint64_t, std::uint64_t key, const quovel::PixelPicture&) override {
+        m_kept = std::max(m_kept, key);
+        return true;
+    }
+    bool ShowKept(std::uint64_t, std::uint64_t key) override { return key <= m_kept; }
+    void Forget(std::uint64_t) override { m_kept = 0; }
+    std::uint64_t MakeOverlay(std::uint64_t) override { return 1; }
+    bool PlaceOverlay(std::uint64_t, int, int, int, int) override { return true; }
+    void HideOverlay(std::uint64_t) override {}
+    void DropOverlay(std::uint64_t) override {}
+
+  private:
+    std::uint64_t m_kept = 0;
+};
+
 struct KeyboardUnderTest : quovel::bench::QtProgram {
     // keyboardType: a built-in keyboard, or -n for a custom keyboard of n x n keys.
-    KeyboardUnderTest(std::int16_t keyboardType, float hoverInterval) {
+    KeyboardUnderTest(std::int16_t keyboardType, float hoverInterval,
+                      quovel::WindowBackgrounds* backgrounds = nullptr)
+        : QtProgram(backgrounds) {
         ShowKeyboard(keyboardType, hoverInterval);
         toolkit.Dispatch([&] {
             program.State.ScanOn = quovel::kTrue;
@@ -129,6 +152,24 @@ void BM_ScanStepPainted(benchmark::State& state) {
     painted.Report(state, true);
 }
 BENCHMARK(BM_ScanStepPainted)
+    ->Arg(quovel::kFullKeyboard)
+    ->Arg(quovel::kQwertyKeyboard)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same where the window system shows the highlight as a window background (as on X11):
+// the step moves the highlight's window and names its picture, and Qt paints nothing.
+void BM_ScanStepThroughBackgrounds(benchmark::State& state) {
+    AcceptedBackgrounds backgrounds;
+    KeyboardUnderTest keyboard(static_cast<std::int16_t>(state.range(0)), 0, &backgrounds);
+    keyboard.program.State.RowScanOn = quovel::kFalse;
+    PaintCounter painted;
+    for (auto _ : state) {
+        keyboard.toolkit.Dispatch([&] { quovel::Timer2_Tick(keyboard.program); });
+        QCoreApplication::processEvents();
+    }
+    painted.Report(state, true);
+}
+BENCHMARK(BM_ScanStepThroughBackgrounds)
     ->Arg(quovel::kFullKeyboard)
     ->Arg(quovel::kQwertyKeyboard)
     ->Unit(benchmark::kMicrosecond);

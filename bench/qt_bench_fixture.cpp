@@ -28,7 +28,7 @@ void Arrange(Program& program, int rows, int columns) {
 
 }  // namespace
 
-QtProgram::QtProgram() {
+QtProgram::QtProgram(WindowBackgrounds* backgrounds) : toolkit(nullptr, backgrounds) {
     fake.Instance.DataDir = "/data/";
     program.State.FontMagnification = 1;
     program.State.WinDir = "/windows/";

@@ -26,7 +26,8 @@ inline constexpr float kKeyboardHeightTwips = 2400;
 inline constexpr float kTallWindowTwips = 15000;
 
 struct QtProgram {
-    QtProgram();
+    // backgrounds: what the front end shows window backgrounds with; null: Qt paints all.
+    explicit QtProgram(WindowBackgrounds* backgrounds = nullptr);
     QtProgram(const QtProgram&) = delete;
     QtProgram& operator=(const QtProgram&) = delete;
 
@@ -53,7 +54,7 @@ struct QtProgram {
     };
 
     FakePlatform fake;
-    qt::QtToolkit toolkit;
+    qt::QtToolkit toolkit;  // made with the backgrounds given
     DeleteUnloadedWindows deleteUnloadedWindows;
     Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
                       fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};

@@ -8,8 +8,11 @@
 //                                    as one grid)
 //   big-<n>-<stage>.png              a custom keyboard of n x n keys with captions of many
 //                                    kinds, drawn whole and after changes of a few keys
+//   through-<keyboard>-<step>.png    under xcb only: the shown pictures again, the highlight
+//                                    shown by the X11 window backgrounds as the program shows
+//                                    it (compare them with the shown ones)
 // Usage: QT_QPA_PLATFORM=offscreen qt_look_shots FOLDER (offscreen is set when unset; under
-// xcb the shown pictures are read back from the X server).
+// xcb the shown pictures are read back from the X server, the highlight's own window too).
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -25,13 +28,16 @@
 
 #include "access/scanning.h"
 #include "layouts/commands.h"
+#include "platform/x11/x11_back_end.h"
 #include "qt_bench_fixture.h"
 
 namespace {
 
 struct Keyboard : quovel::bench::QtProgram {
     // keyboardType: a built-in keyboard, or -n for a custom keyboard of n x n keys.
-    Keyboard(std::int16_t keyboardType, float hoverInterval) {
+    Keyboard(std::int16_t keyboardType, float hoverInterval,
+             quovel::WindowBackgrounds* backgrounds = nullptr)
+        : QtProgram(backgrounds) {
         ShowKeyboard(keyboardType, hoverInterval);
         // Past the time a window manager may take to tell its frame, after which the
         // window may be placed and sized once more: every run then shows the same.
@@ -52,8 +58,10 @@ QPixmap Shown(QWidget& window) {
     return window.windowHandle()->screen()->grabWindow(window.winId());
 }
 
-bool ShootHighlight(const QString& folder, std::int16_t keyboardType, const char* name) {
-    Keyboard keyboard(keyboardType, 0);
+// backgrounds: the window system's, shown pictures only, named through-*; null: Qt paints.
+bool ShootHighlight(const QString& folder, std::int16_t keyboardType, const char* name,
+                    quovel::WindowBackgrounds* backgrounds = nullptr) {
+    Keyboard keyboard(keyboardType, 0, backgrounds);
     keyboard.toolkit.Dispatch([&] {
         keyboard.program.State.ScanOn = quovel::kTrue;
         keyboard.program.Main.Text1.SetVisible(true);
@@ -63,11 +71,21 @@ bool ShootHighlight(const QString& folder, std::int16_t keyboardType, const char
         keyboard.program.State.RowScanOn = step < 4 ? quovel::kTrue : quovel::kFalse;
         keyboard.toolkit.Dispatch([&] { quovel::Timer2_Tick(keyboard.program); });
         QCoreApplication::processEvents();
+        const QString number = QString("%1").arg(step, 2, 10, QChar('0'));
+        if (backgrounds) {
+            // The keys the highlight's window uncovered are put back from Qt's picture once
+            // the server's news of them has come and been handled.
+            quovel::bench::RunEventLoop(50);
+            QGuiApplication::sync();
+            if (!Save(Shown(*keyboard.window),
+                      QString("%1/through-%2-%3.png").arg(folder, name, number)))
+                return false;
+            continue;
+        }
         if (!Save(keyboard.window->grab(),
-                  QString("%1/highlight-%2-%3.png").arg(folder, name).arg(step, 2, 10, QChar('0'))))
+                  QString("%1/highlight-%2-%3.png").arg(folder, name, number)))
             return false;
-        if (!Save(Shown(*keyboard.window),
-                  QString("%1/shown-%2-%3.png").arg(folder, name).arg(step, 2, 10, QChar('0'))))
+        if (!Save(Shown(*keyboard.window), QString("%1/shown-%2-%3.png").arg(folder, name, number)))
             return false;
     }
     return true;
@@ -157,5 +175,15 @@ int main(int argc, char** argv) {
                       ShootFill(folder, quovel::kFullKeyboard, "full") &&
                       ShootFill(folder, -20, "grid") && ShootBig(folder, 12) &&
                       ShootBig(folder, 60);
-    return done ? 0 : 1;
+    if (!done) return 1;
+    if (QGuiApplication::platformName() != "xcb") return 0;
+    auto x11 = quovel::ComposeX11();
+    if (!x11 || !(*x11)->Backgrounds()) {
+        std::fputs("qt_look_shots: no X11 window backgrounds\n", stderr);
+        return 1;
+    }
+    return ShootHighlight(folder, quovel::kFullKeyboard, "full", (*x11)->Backgrounds()) &&
+                   ShootHighlight(folder, quovel::kQwertyKeyboard, "qwerty", (*x11)->Backgrounds())
+               ? 0
+               : 1;
 }

@@ -13,9 +13,10 @@ set -euo pipefail
 # libxdamage-dev: the keystroke sender sees a client redraw, its answer that it has read
 # the keys sent before.
 # libfontconfig-dev: the font configuration is read ahead of the first window.
-build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libxdamage-dev
-    libpresage-dev libpresage1v5 libpresage-data wamerican libatspi2.0-dev libspeechd-dev
-    libfontconfig-dev)
+# libxext-dev: the scanning highlight's overlay window takes no input (the shape extension).
+build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxext-dev libxtst-dev
+    libxdamage-dev libpresage-dev libpresage1v5 libpresage-data wamerican libatspi2.0-dev
+    libspeechd-dev libfontconfig-dev)
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
 package_packages=(dpkg-dev file)

@@ -10,6 +10,7 @@
 
 #include "platform/result.h"
 #include "platform/services.h"
+#include "platform/window_backgrounds.h"
 
 namespace quovel {
 
@@ -20,6 +21,9 @@ class WindowSystemBackEnd {
     virtual KeystrokeSender& Keys() = 0;
     // nullptr when the window system tells no news: the tracking tick then polls.
     virtual WindowEvents* Events() = 0;
+    // nullptr when the window system cannot show kept pictures as window backgrounds: the
+    // toolkit then paints every window itself.
+    virtual WindowBackgrounds* Backgrounds() { return nullptr; }
     // The toolkit's platform that puts the keyboard's own windows on this window system
     // (for Qt, the name of its platform plugin).
     virtual std::string ToolkitPlatform() = 0;

@@ -318,6 +318,19 @@ def caps_lock_on():
     return m is not None and m.group(1) == "on"
 
 
+def screen_colours(x, y, width, height):
+    """How many pixels of each colour (0xRRGGBB) the screen shows in the rectangle, as the X
+    server has it, windows of every client included."""
+    done = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                           "-depth", "8", "rgb:-"], capture_output=True, timeout=30, check=True)
+    data = done.stdout
+    colours = {}
+    for i in range(0, len(data) - 2, 3):
+        colour = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2]
+        colours[colour] = colours.get(colour, 0) + 1
+    return colours
+
+
 def screenshot(name):
     if not ARTIFACTS:
         return None

@@ -11,7 +11,8 @@ import unittest
 
 from quovel_it import (Timeout, Target, activate, active_window, click, client_geometry, menus_open,
                        move_pointer, move_pointer_away, poll, quovel_environment, read_bytes, run,
-                       settings_lines, settings_path, settings_text, windows_named, write_bytes)
+                       screen_colours, settings_lines, settings_path, settings_text, windows_named,
+                       write_bytes)
 from test_typing import TypingTestCase
 
 DWELL_MS = 600
@@ -246,6 +247,27 @@ class ScanningTest(AccessTestCase):
              h.accessible.queryText().getText(0, -1) == caption)(self.highlight()), timeout,
              interval=0.02)
 
+    def assert_highlight_on_screen(self):
+        """The screen shows the highlight where the bus says it is: a caption in red on its
+        grey, over the key it lies on, whatever draws it."""
+        def still(node):
+            return lambda: (lambda now: now is not None and now.extents == node.extents)(
+                self.highlight())
+
+        def shot():
+            shown = self.highlight()
+            if shown is None or not shown.accessible.queryText().getText(0, -1).strip():
+                return None  # a blank key's highlight has no caption to see
+            colours = screen_colours(*shown.extents)
+            return (shown, colours) if still(shown)() else None
+        shown, colours = poll("the highlight on a caption, still", shot, 20)
+        x, y, w, h = shown.extents
+        self.assertGreater(colours.get(0xC0C0C0, 0), w * h // 2,
+                           f"the highlight's grey at {shown.extents}")
+        reds = sum(n for colour, n in colours.items()
+                   if (colour >> 16) - max((colour >> 8) & 0xFF, colour & 0xFF) >= 0x80)
+        self.assertGreater(reds, 0, "its caption in red")
+
     def click_background(self):
         """A click right of the rows' last keys, on the keyboard's background."""
         x, y, w, h = client_geometry(self.window)
@@ -285,6 +307,7 @@ class ScanningTest(AccessTestCase):
         move_pointer_away()
         self.target.wait_received(b"ahn")
         self.assertEqual(active_window(), self.target.window)
+        self.assert_highlight_on_screen()
         lines = settings_lines(read_bytes(settings_path()))
         self.assertEqual((lines[0], lines[2]), ("-1", "1500"))
 

@@ -19,7 +19,9 @@ namespace quovel::qt {
 class QtProgramTest : public ::testing::Test {
   protected:
     // events: the window system's news, for tests that make some; none by default.
-    explicit QtProgramTest(WindowEvents* events = nullptr) : toolkit(events) {}
+    // backgrounds: the window system's window backgrounds; none (Qt paints all) by default.
+    explicit QtProgramTest(WindowEvents* events = nullptr, WindowBackgrounds* backgrounds = nullptr)
+        : toolkit(events, backgrounds) {}
 
     // The keyboard wired as at start, showing the numbers keyboard at its plain font size, so
     // that its keys are few and their places known; place, if given, runs before the size.

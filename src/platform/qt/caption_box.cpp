@@ -4,13 +4,18 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QWindow>
 #include <algorithm>
+
+#include "platform/window_backgrounds.h"
 
 namespace quovel::qt {
 namespace {
@@ -85,29 +90,141 @@ CaptionBox::CaptionBox(QWidget* parent) : QFrame(parent) {
     InstallCaptionBoxAccessibility();
 }
 
+CaptionBox::~CaptionBox() {
+    if (m_overlay != 0) m_backgrounds->DropOverlay(m_overlay);
+}
+
 void CaptionBox::SetCaption(const QString& caption) {
     if (caption == m_caption) return;
     const QString before = m_caption;
     m_caption = caption;
-    update();
+    if (m_backgrounds)
+        Follow();
+    else
+        update();
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent event(this, 0, before, caption);
         QAccessible::updateAccessibility(&event);
     }
 }
 
-const QPixmap& CaptionBox::PictureOf(const QString& caption) {
+CaptionBox::Picture& CaptionBox::PictureOf(const QString& caption) {
     // Keys differ in size: each caption is drawn for the box it is shown in.
     const QString key = QString("%1 %2 ").arg(width()).arg(height()) + caption;
     const auto found = m_pictures.find(key);
     if (found != m_pictures.end()) return found->second;
-    if (m_pictures.size() >= kMostPictures || m_pictureBytes >= kMostPictureBytes) {
-        m_pictures.clear();
-        m_pictureBytes = 0;
-    }
+    if (m_pictures.size() >= kMostPictures || m_pictureBytes >= kMostPictureBytes) DropPictures();
     QPixmap picture = Draw(caption);
     m_pictureBytes += static_cast<qsizetype>(picture.width()) * picture.height() * 4;
-    return m_pictures.emplace(key, std::move(picture)).first->second;
+    return m_pictures.emplace(key, Picture{std::move(picture)}).first->second;
+}
+
+void CaptionBox::DropPictures() {
+    m_pictures.clear();
+    m_pictureBytes = 0;
+    m_shown = nullptr;
+    // The window system's copies go with them; the window shows the next picture sent.
+    if (m_overlay != 0) m_backgrounds->Forget(m_overlay);
+}
+
+void CaptionBox::ShowThrough(WindowBackgrounds* backgrounds) {
+    if (!backgrounds) {
+        PaintItself();
+        return;
+    }
+    m_backgrounds = backgrounds;
+    // Qt neither paints the box nor the keys beneath it when it moves: those stay in the
+    // keyboard's picture, which is what the window uncovers.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    WatchAncestors();
+    if (isVisible() && parentWidget()) parentWidget()->update(geometry());
+    Follow();
+}
+
+bool CaptionBox::ShownThrough() const {
+    return m_backgrounds != nullptr && m_overlay != 0 && m_shown != nullptr;
+}
+
+void CaptionBox::WatchAncestors() {
+    // A box moves within the keyboard's window also when the area holding it moves, as the
+    // menu bar above takes another line.
+    for (QWidget* ancestor = parentWidget(); ancestor && !ancestor->isWindow();
+         ancestor = ancestor->parentWidget())
+        ancestor->installEventFilter(this);
+}
+
+void CaptionBox::Follow() {
+    if (!m_backgrounds) return;
+    QWidget* top = window();
+    QWindow* keyboard = top->windowHandle();
+    if (!isVisible() || !keyboard || !keyboard->handle() || width() <= 0 || height() <= 0) {
+        if (m_overlay != 0) m_backgrounds->HideOverlay(m_overlay);
+        return;
+    }
+    const auto parent = static_cast<std::uint64_t>(keyboard->winId());
+    if (m_overlay == 0 || m_overlayParent != parent) {
+        // A keyboard window made anew takes a new overlay; the old one went with the old.
+        if (m_overlay != 0) m_backgrounds->DropOverlay(m_overlay);
+        for (auto& [key, picture] : m_pictures) picture.Sent = 0;
+        m_shown = nullptr;
+        m_overlayParent = parent;
+        // The keyboard's window exists on the server before the window system, on a
+        // connection of its own, names it.
+        QGuiApplication::sync();
+        m_overlay = m_backgrounds->MakeOverlay(parent);
+        if (m_overlay == 0) {
+            PaintItself();
+            return;
+        }
+    }
+    Picture& picture = PictureOf(m_caption);
+    if (&picture != m_shown && !ShowPicture(picture)) {
+        PaintItself();
+        return;
+    }
+    // In the window's own pixels, as the picture is drawn.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint at = mapTo(top, QPoint(0, 0));
+    if (!m_backgrounds->PlaceOverlay(m_overlay, qRound(at.x() * ratio), qRound(at.y() * ratio),
+                                     picture.Pixels.width(), picture.Pixels.height()))
+        PaintItself();
+}
+
+bool CaptionBox::ShowPicture(Picture& picture) {
+    const std::uint64_t window = m_overlay;
+    m_shown = nullptr;
+    if (picture.Sent != 0 && m_backgrounds->ShowKept(window, picture.Sent)) {
+        m_shown = &picture;
+        return true;
+    }
+    const QImage image = picture.Pixels.toImage().convertToFormat(QImage::Format_RGB32);
+    picture.Sent = ++m_lastKey;
+    const PixelPicture pixels{reinterpret_cast<const std::uint32_t*>(image.constBits()),
+                              image.width(), image.height(),
+                              static_cast<int>(image.bytesPerLine() / 4)};
+    if (!m_backgrounds->Show(window, picture.Sent, pixels)) {
+        picture.Sent = 0;
+        return false;
+    }
+    m_shown = &picture;
+    return true;
+}
+
+void CaptionBox::PaintItself() {
+    if (m_overlay != 0) m_backgrounds->DropOverlay(m_overlay);
+    m_overlay = 0;
+    m_shown = nullptr;
+    const bool wasShownThrough = m_backgrounds != nullptr;
+    m_backgrounds = nullptr;
+    for (auto& [key, picture] : m_pictures) picture.Sent = 0;
+    if (!wasShownThrough) return;
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
 }
 
 QPixmap CaptionBox::Draw(const QString& caption) {
@@ -158,8 +275,34 @@ QPixmap CaptionBox::Draw(const QString& caption) {
 }
 
 void CaptionBox::paintEvent(QPaintEvent*) {
+    // Shown by its window, the box leaves the keys beneath it in the keyboard's picture.
+    if (m_backgrounds) return;
     // The painter is clipped to what needs painting: only that much is copied.
-    QPainter(this).drawPixmap(0, 0, PictureOf(m_caption));
+    QPainter(this).drawPixmap(0, 0, PictureOf(m_caption).Pixels);
+}
+
+bool CaptionBox::event(QEvent* event) {
+    const bool handled = QFrame::event(event);
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            Follow();
+            break;
+        case QEvent::ParentChange:
+            WatchAncestors();
+            Follow();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+bool CaptionBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move) Follow();
+    return QFrame::eventFilter(watched, event);
 }
 
 void CaptionBox::changeEvent(QEvent* event) {
@@ -169,8 +312,8 @@ void CaptionBox::changeEvent(QEvent* event) {
         case QEvent::PaletteChange:
         case QEvent::StyleChange:
         case QEvent::EnabledChange:
-            m_pictures.clear();
-            m_pictureBytes = 0;
+            DropPictures();
+            Follow();
             break;
         default:
             break;

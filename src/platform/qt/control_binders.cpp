@@ -465,7 +465,9 @@ class TextArea final : public PointerWidget<QTextEdit> {
 class HighlightBox final : public PointerWidget<CaptionBox> {
   public:
     HighlightBox(FrontEnd& toolkit, Control& control, QWidget* parent)
-        : PointerWidget(toolkit, control, parent) {}
+        : PointerWidget(toolkit, control, parent) {
+        ShowThrough(toolkit.Backgrounds());
+    }
 
   protected:
     void focusInEvent(QFocusEvent* event) override {
@@ -813,7 +815,9 @@ void RenderColours(QWidget& widget, const ControlDesign& p) {
     if (p.BackColor != kToolkitColour) {
         for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
             colours.setColor(role, FromRgb(p.BackColor));
-        widget.setAutoFillBackground(true);
+        // A caption box paints every pixel of its own, and where its window shows it, Qt
+        // must take it for see-through, not fill it.
+        if (!dynamic_cast<CaptionBox*>(&widget)) widget.setAutoFillBackground(true);
     }
     widget.setPalette(colours);
 }

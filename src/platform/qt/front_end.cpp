@@ -24,7 +24,8 @@ void Renderer::ModelChanged() {
     m_toolkit.Queue(*this);
 }
 
-FrontEnd::FrontEnd(WindowEvents* events) : m_events(events), m_knownMargins(kGuessedFrameMargins) {}
+FrontEnd::FrontEnd(WindowEvents* events, WindowBackgrounds* backgrounds)
+    : m_events(events), m_backgrounds(backgrounds), m_knownMargins(kGuessedFrameMargins) {}
 
 QMessageBox* FrontEnd::OpenBox() const {
     for (auto box = m_openBoxes.rbegin(); box != m_openBoxes.rend(); ++box)

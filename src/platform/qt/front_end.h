@@ -17,7 +17,8 @@ class QMessageBox;
 
 namespace quovel {
 class WindowEvents;
-}
+class WindowBackgrounds;
+}  // namespace quovel
 
 namespace quovel::qt {
 
@@ -53,7 +54,8 @@ class Renderer : public ModelObserver {
 class FrontEnd {
   public:
     // events may be null: timers that follow window changes then run on their interval.
-    explicit FrontEnd(WindowEvents* events);
+    // backgrounds may be null: every window is then painted by Qt.
+    explicit FrontEnd(WindowEvents* events, WindowBackgrounds* backgrounds = nullptr);
     virtual ~FrontEnd() = default;
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
@@ -86,6 +88,8 @@ class FrontEnd {
     // The message box opened last of those open; null when none is.
     QMessageBox* OpenBox() const;
     WindowEvents* Events() const { return m_events; }
+    // Where windows can show kept pictures as their backgrounds; null where they cannot.
+    WindowBackgrounds* Backgrounds() const { return m_backgrounds; }
 
     double TwipsPerPixel() const;
     // The frame margins last seen on a window of ours, or a guess before any was shown.
@@ -111,6 +115,7 @@ class FrontEnd {
     void HandlerFailed();
 
     WindowEvents* m_events;
+    WindowBackgrounds* m_backgrounds;
     std::vector<Renderer*> m_pending;
     std::vector<Renderer*> m_round;  // being rendered now
     QMargins m_knownMargins;

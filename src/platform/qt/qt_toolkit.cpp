@@ -68,8 +68,8 @@ class KeyboardMessageBox final : public QMessageBox {
 
 }  // namespace
 
-QtToolkit::QtToolkit(WindowEvents* events)
-    : FrontEnd(events),
+QtToolkit::QtToolkit(WindowEvents* events, WindowBackgrounds* backgrounds)
+    : FrontEnd(events, backgrounds),
       m_dwellEverywhere(std::make_unique<DwellEverywhere>([this] { return Keyboard(); })),
       m_scanMarks(std::make_unique<ScanMarks>(
           *this, [this](const FormModel& form) { return WindowOf(form); })),

@@ -24,7 +24,8 @@ class SwitchReader;
 class QtToolkit final : public Toolkit, public FrontEnd {
   public:
     // events may be null: timers that follow window changes then run on their interval.
-    explicit QtToolkit(WindowEvents* events = nullptr);
+    // backgrounds may be null: every window is then painted by Qt.
+    explicit QtToolkit(WindowEvents* events = nullptr, WindowBackgrounds* backgrounds = nullptr);
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;

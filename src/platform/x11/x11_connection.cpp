@@ -26,8 +26,13 @@ struct X11ErrorRecorder {
     static int Record(Display* display, XErrorEvent* error) {
         XPointer found = nullptr;
         if (XFindContext(display, DefaultRootWindow(display), ConnectionContext(), &found) == 0 &&
-            found)
-            reinterpret_cast<X11Connection*>(found)->m_lastErrorSerial = error->serial;
+            found) {
+            auto* connection = reinterpret_cast<X11Connection*>(found);
+            connection->m_lastErrorSerial = error->serial;
+            connection->m_recentErrors[connection->m_nextError] = error->serial;
+            connection->m_nextError =
+                (connection->m_nextError + 1) % connection->m_recentErrors.size();
+        }
         return 0;  // never fatal: the failing step reports it through its trap
     }
 };
@@ -48,6 +53,17 @@ bool XErrorTrap::Failed() {
     if (lastRequest >= m_firstSerial && LastKnownRequestProcessed(display) < lastRequest)
         XSync(display, False);
     return m_connection.m_lastErrorSerial >= m_firstSerial;
+}
+
+unsigned long X11Connection::NextSerial() const {
+    return NextRequest(m_display);
+}
+
+std::optional<bool> X11Connection::FailedBetween(unsigned long first, unsigned long last) const {
+    if (last < first) return false;
+    if (LastKnownRequestProcessed(m_display) < last) return std::nullopt;
+    return std::any_of(m_recentErrors.begin(), m_recentErrors.end(),
+                       [&](unsigned long serial) { return serial >= first && serial <= last; });
 }
 
 std::unique_ptr<X11Connection> X11Connection::Open() {

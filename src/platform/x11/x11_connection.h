@@ -6,10 +6,12 @@
 // that step, never the end of the program.
 // No Xlib header here: this header is included next to Qt.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +76,13 @@ class X11Connection {
     // it held.
     bool WaitFor(const std::function<bool()>& done, TimePoint deadline);
 
+    // For requests sent without waiting for their answer: the serial the next request will
+    // carry, and whether one of the requests first..last failed. nullopt while the server
+    // has not answered them all yet (nothing is waited for); only the latest errors are
+    // remembered, enough for the requests of one step.
+    unsigned long NextSerial() const;
+    std::optional<bool> FailedBetween(unsigned long first, unsigned long last) const;
+
   private:
     friend class XErrorTrap;
     friend struct X11ErrorRecorder;
@@ -89,6 +98,8 @@ class X11Connection {
     unsigned long m_root = 0;
     X11Atoms m_atoms;
     unsigned long m_lastErrorSerial = 0;
+    std::array<unsigned long, 16> m_recentErrors{};  // serials, a ring
+    std::size_t m_nextError = 0;
     std::uint64_t m_routed = 0;  // events routed so far
     std::unique_ptr<X11Ewmh> m_ewmh;
     std::vector<X11Listener*> m_listeners;

@@ -1,0 +1,55 @@
+#pragma once
+// Pictures shown as the background of a native window of the keyboard's own, which the window
+// system then paints by itself wherever the window is uncovered, moved or cleared, without a
+// repaint by the toolkit. The pictures are kept by the window system under a key that the
+// caller gives, so that a picture shown once is shown again without its pixels being sent
+// again: a highlight that steps from key to key sends each key's picture once.
+// Optional: where a platform has no such service, the toolkit paints its windows itself.
+
+#include <cstdint>
+
+namespace quovel {
+
+// Opaque pixels, row by row from the top, each 0xFFRRGGBB; RowPixels >= Width apart.
+struct PixelPicture {
+    const std::uint32_t* Pixels = nullptr;
+    int Width = 0;
+    int Height = 0;
+    int RowPixels = 0;
+};
+
+class WindowBackgrounds {
+  public:
+    virtual ~WindowBackgrounds() = default;
+
+    // Shows the picture at the window's top left and keeps it under key for this window (a
+    // picture already kept under that key is replaced). The window is the native handle of
+    // a window of this program. False when the window system cannot show it (the window is
+    // gone, no memory, pixels it cannot show): then nothing is kept under key, and the
+    // caller paints the window itself.
+    virtual bool Show(std::uint64_t window, std::uint64_t key, const PixelPicture& picture) = 0;
+    // Shows the picture kept under key for the window. False when none is kept under it, or
+    // the window system cannot show it any more; the caller then sends it with Show, or
+    // paints the window itself.
+    virtual bool ShowKept(std::uint64_t window, std::uint64_t key) = 0;
+    // Drops every picture kept for the window and gives its painting back to the toolkit;
+    // harmless for a window that is gone or never had one. Call it before a window is
+    // destroyed, and when its kept pictures no longer match what it should show.
+    virtual void Forget(std::uint64_t window) = 0;
+
+    // A window of the window system's own inside parent (a native window of this program),
+    // above parent's other children, that the pointer passes through to parent, so that
+    // parent's toolkit sees every click and move as if it were not there. It shows what
+    // Show gives it and is hidden until placed. Moving it costs the toolkit nothing: parent
+    // is only asked to put back from its finished picture what it uncovers. 0 when none can
+    // be made; it goes with DropOverlay or with parent.
+    virtual std::uint64_t MakeOverlay(std::uint64_t parent) = 0;
+    // Shows it at x, y in parent's pixels, width by height. False when it is gone (found at
+    // the latest at the call after).
+    virtual bool PlaceOverlay(std::uint64_t overlay, int x, int y, int width, int height) = 0;
+    virtual void HideOverlay(std::uint64_t overlay) = 0;
+    // Destroys it with its pictures; harmless when it is gone already.
+    virtual void DropOverlay(std::uint64_t overlay) = 0;
+};
+
+}  // namespace quovel
