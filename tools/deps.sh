@@ -12,7 +12,8 @@ set -euo pipefail
 # libatspi2.0-dev: the suggestions read the target's text before its caret.
 # libxdamage-dev: the keystroke sender sees a client redraw, its answer that it has read
 # the keys sent before.
-build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libxdamage-dev
+# libxext-dev: a window shows only part of itself (the dwell's fill, a row at a time).
+build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libxdamage-dev libxext-dev
     libpresage-dev libpresage1v5 libpresage-data wamerican libatspi2.0-dev libspeechd-dev)
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
