@@ -1,11 +1,13 @@
 #include "platform/qt/fill_overlay.h"
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QPlatformSurfaceEvent>
 #include <QWidget>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/qt/front_end.h"
@@ -26,6 +28,22 @@ QRect ShownInWindow(const QWidget& widget, const QRect& area) {
          outer = outer->isWindow() ? nullptr : outer->parentWidget())
         shown &= QRect(outer->mapTo(window, QPoint()), outer->size());
     return shown;
+}
+
+// The window system paints the window by itself: each row the fill uncovers would otherwise
+// wake the program to hear of it, twice (Qt's reader thread, then its event loop), for a
+// paint there is no need of.
+void HearNoExposures(QWindow& window) {
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, id), nullptr);
+    if (!attributes) return;
+    const std::uint32_t events = attributes->your_event_mask & ~XCB_EVENT_MASK_EXPOSURE;
+    std::free(attributes);
+    xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &events);
 }
 
 }  // namespace
@@ -200,7 +218,7 @@ FillWindow* FillOverlay::Window() {
             keyboard->findChild<FillWindow*>(kFillWindowName, Qt::FindDirectChildrenOnly))
         return window;
     auto* window = new FillWindow(*keyboard, *m_toolkit.Backgrounds());
-    (void)window->winId();
+    HearNoExposures(*window);
     // The window exists on the server before the window system, on a connection of its own,
     // is told of it.
     QGuiApplication::sync();

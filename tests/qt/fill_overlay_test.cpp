@@ -1,0 +1,229 @@
+// A running dwell's fill shown by a window laid over its key, where the window system keeps
+// pictures: shown at the first row, grown a row at a time, gone at every way a dwell ends; and
+// painted on the key itself where the window system keeps none or refuses a picture.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QWindow>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "app/program.h"
+#include "app/wiring.h"
+#include "layouts/commands.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/qt/fill_overlay.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/progress_fill.h"
+#include "platform/qt/qt_toolkit.h"
+#include "platform/window_backgrounds.h"
+
+namespace quovel::qt {
+namespace {
+
+bool WaitFor(const std::function<bool()>& condition, int deadlineMilliseconds = 5000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > deadlineMilliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// What the fill asks of the window system, which keeps each window's pictures as sent.
+class RecordingBackgrounds final : public WindowBackgrounds {
+  public:
+    bool Show(std::uint64_t window, std::uint64_t, const PixelPicture& picture) override {
+        if (Refuse) return false;
+        QImage image(picture.Width, picture.Height, QImage::Format_RGB32);
+        for (int y = 0; y < picture.Height; ++y)
+            for (int x = 0; x < picture.Width; ++x)
+                image.setPixel(x, y, picture.Pixels[y * picture.RowPixels + x]);
+        Pictures[window].push_back(image);
+        return true;
+    }
+    bool ShowKept(std::uint64_t, std::uint64_t) override { return !Refuse; }
+    bool ShowPart(std::uint64_t, int left, int top, int width, int height) override {
+        Parts.push_back(QRect(left, top, width, height));
+        return true;
+    }
+    void Forget(std::uint64_t window) override { Pictures.erase(window); }
+
+    bool Refuse = false;
+    std::map<std::uint64_t, std::vector<QImage>> Pictures;
+    std::vector<QRect> Parts;
+};
+
+class FillOverlayTest : public ::testing::Test {
+  public:
+    FillOverlayTest() {
+        WireQuovelM(program);
+        QuovelM& m = program.Main;
+        toolkit.Dispatch([&] {
+            m.SetLeft(1500);
+            m.SetTop(3000);
+            m.SetWidth(7800);
+            m.SetHeight(2400);
+            program.State.FontMagnification = 1;
+            KeyboardCommand(program, kNumbersKeyboard);
+            m.Show();
+        });
+        window = toolkit.WindowOf(m);
+        // Past the window's placing once its frame is known, which sizes the keys again.
+        WaitFor([] { return false; }, 1000);
+    }
+    QPushButton* Key(int index) const {
+        return qobject_cast<QPushButton*>(window->WidgetOf(program.Main.KeyButton, index));
+    }
+    QWindow* FillWindowShown() const {
+        auto* fill = window->windowHandle()->findChild<QWindow*>(kFillWindowName);
+        return fill && fill->isVisible() ? fill : nullptr;
+    }
+    void Fill(int index, int milliseconds) {
+        toolkit.Dispatch([&] { program.Main.KeyButton[index].ShowProgress(milliseconds); });
+    }
+    // The key as the keyboard shows it, and the same with the fill full over it, as the key
+    // paints it where nothing else lies over it.
+    QImage Plain(QPushButton* key) const {
+        return window->grab(QRect(key->mapTo(window, QPoint()), key->size()))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage Filled(QImage picture, const QPalette& palette) {
+        QPainter(&picture).fillRect(picture.rect(), FillColour(palette));
+        return picture;
+    }
+
+    FakePlatform fake;
+    RecordingBackgrounds backgrounds;
+    QtToolkit toolkit{nullptr, &backgrounds};
+    Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
+                      fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
+    Program program{services};
+    FormWindow* window = nullptr;
+};
+
+// Each way a dwell ends takes the overlay away, and the key shows as before the dwell.
+TEST_F(FillOverlayTest, ShownAtTheFirstRowGrownARowAtATimeAndGoneAtEveryEnd) {
+    struct End {
+        const char* what;
+        std::function<void(FillOverlayTest&)> end;
+        bool keyShows;
+    };
+    const std::vector<End> ends{
+        {"the fill taken away", [](FillOverlayTest& t) { t.Fill(2, 0); }, true},
+        {"the key hidden",
+         [](FillOverlayTest& t) {
+             t.toolkit.Dispatch([&] { t.program.Main.KeyButton[2].SetVisible(false); });
+         },
+         false},
+        {"another key's fill",
+         [](FillOverlayTest& t) {
+             t.Fill(2, 0);
+             t.Fill(3, 60000);
+         },
+         true},
+    };
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.what);
+        toolkit.Dispatch([&] {
+            program.Main.KeyButton[2].SetVisible(true);
+            program.Main.KeyButton[2].ShowProgress(0);
+            program.Main.KeyButton[3].ShowProgress(0);
+        });
+        QCoreApplication::processEvents();
+        QPushButton* key = Key(2);
+        ASSERT_NE(key, nullptr);
+        const QImage plain = Plain(key);
+        backgrounds.Parts.clear();
+        backgrounds.Pictures.clear();
+        Fill(2, 400);
+        EXPECT_EQ(FillWindowShown(), nullptr) << "nothing shows before the first row";
+        ASSERT_TRUE(WaitFor([&] { return FillWindowShown() != nullptr; }));
+        QWindow* fill = FillWindowShown();
+        EXPECT_EQ(fill->geometry(), QRect(key->mapTo(window, QPoint()), key->size()));
+        EXPECT_TRUE(fill->flags() & Qt::WindowTransparentForInput);
+        EXPECT_TRUE(fill->flags() & Qt::WindowDoesNotAcceptFocus);
+        const std::vector<QImage>& pictures = backgrounds.Pictures[fill->winId()];
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures.back(), Filled(plain, key->palette())) << "the key with its fill full";
+
+        ASSERT_TRUE(WaitFor([&] {
+            return !backgrounds.Parts.empty() && backgrounds.Parts.back().height() == key->height();
+        })) << "full at the interval's end";
+        for (std::size_t i = 0; i < backgrounds.Parts.size(); ++i)
+            EXPECT_EQ(backgrounds.Parts[i], QRect(0, key->height() - static_cast<int>(i) - 1,
+                                                  key->width(), static_cast<int>(i) + 1))
+                << "one row more at each rise, from the bottom edge";
+        EXPECT_EQ(Plain(key), plain) << "the key paints no fill of its own meanwhile";
+
+        end.end(*this);
+        QCoreApplication::processEvents();
+        if (end.keyShows) {
+            EXPECT_EQ(Plain(key), plain);
+        }
+        if (FillWindowShown()) {
+            EXPECT_NE(FillWindowShown()->geometry().topLeft(), key->mapTo(window, QPoint()))
+                << "the window shows another key's fill, if any";
+        }
+    }
+    Fill(3, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FillWindowShown(), nullptr);
+}
+
+// The key painted again mid-dwell (here with another caption) gives the overlay a new picture.
+TEST_F(FillOverlayTest, AKeyPaintedAgainMidDwellIsPicturedAgain) {
+    QPushButton* key = Key(2);
+    ASSERT_NE(key, nullptr);
+    Fill(2, 60000);
+    ASSERT_TRUE(WaitFor([&] { return FillWindowShown() != nullptr; }));
+    const std::uint64_t id = FillWindowShown()->winId();
+    ASSERT_EQ(backgrounds.Pictures[id].size(), 1u);
+    toolkit.Dispatch([&] { program.Main.KeyButton[2].SetCaption("Changed"); });
+    ASSERT_TRUE(WaitFor([&] { return backgrounds.Pictures[id].size() == 2; }));
+    EXPECT_EQ(backgrounds.Pictures[id].back(), Filled(Plain(key), key->palette()));
+    EXPECT_NE(backgrounds.Pictures[id].front(), backgrounds.Pictures[id].back());
+    Fill(2, 0);
+}
+
+// The overlay is no part of what screen readers see: the keyboard's accessible children are
+// the same while it shows.
+TEST_F(FillOverlayTest, TheOverlayIsNoAccessibleObject) {
+    QAccessibleInterface* keyboard = QAccessible::queryAccessibleInterface(window);
+    ASSERT_NE(keyboard, nullptr);
+    const int children = keyboard->childCount();
+    Fill(2, 60000);
+    ASSERT_TRUE(WaitFor([&] { return FillWindowShown() != nullptr; }));
+    EXPECT_EQ(keyboard->childCount(), children);
+    EXPECT_FALSE(QGuiApplication::topLevelWindows().contains(FillWindowShown()));
+    Fill(2, 0);
+}
+
+// Where the window system refuses the picture, the key paints its fill itself, as it does
+// where there is no window system that keeps pictures at all.
+TEST_F(FillOverlayTest, ARefusedPictureLeavesTheFillToTheKey) {
+    backgrounds.Refuse = true;
+    QPushButton* key = Key(2);
+    ASSERT_NE(key, nullptr);
+    const QImage plain = key->grab().toImage();
+    Fill(2, 40);
+    EXPECT_TRUE(WaitFor([&] { return key->grab().toImage().pixel(5, 1) != plain.pixel(5, 1); }))
+        << "full to its top edge once the interval has passed";
+    EXPECT_EQ(FillWindowShown(), nullptr);
+    Fill(2, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(key->grab().toImage(), plain);
+}
+
+}  // namespace
+}  // namespace quovel::qt
