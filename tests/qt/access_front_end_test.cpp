@@ -16,13 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/wiring.h"
-#include "layouts/commands.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/qt/form_window.h"
 #include "platform/qt/progress_fill.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_program_test.h"
 
 namespace quovel::qt {
 namespace {
@@ -38,21 +33,14 @@ bool WaitFor(const std::function<bool()>& condition, int deadlineMilliseconds = 
     return true;
 }
 
-class AccessFrontEnd : public ::testing::Test {
+class AccessFrontEnd : public QtProgramTest {
   protected:
     AccessFrontEnd() {
-        WireQuovelM(program);
-        QuovelM& m = program.Main;
-        toolkit.Dispatch([&] {
+        ShowNumbersKeyboard([](QuovelM& m) {
             m.SetLeft(1500);
             m.SetTop(3000);
-            m.SetWidth(7800);
-            m.SetHeight(2400);
-            program.State.FontMagnification = 1;
-            KeyboardCommand(program, kNumbersKeyboard);
-            m.Show();
         });
-        window = toolkit.WindowOf(m);
+        QuovelM& m = program.Main;
         // What reaches the model, instead of what the program would make of it.
         m.KeyButton.OnMouseMove = [this](int index, float x, float y) {
             log.push_back("move key " + std::to_string(index) + (x > 0 && y > 0 ? " inside" : ""));
@@ -64,21 +52,12 @@ class AccessFrontEnd : public ::testing::Test {
         m.OnClick = [this] { log.push_back("click form"); };
         m.Text1.OnClick = [this] { log.push_back("click highlight"); };
     }
-    QPushButton* KeyWidget(int index) const {
-        return qobject_cast<QPushButton*>(window->WidgetOf(program.Main.KeyButton, index));
-    }
     static void Move(QWidget* widget, QPoint at) {
         QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
 
-    FakePlatform fake;
-    QtToolkit toolkit;
-    Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
-                      fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
-    Program program{services};
-    FormWindow* window = nullptr;
     std::vector<std::string> log;
 };
 

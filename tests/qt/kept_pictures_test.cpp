@@ -10,38 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
-#include "app/wiring.h"
-#include "layouts/commands.h"
-#include "platform/fake/fake_platform.h"
 #include "platform/qt/caption_box.h"
-#include "platform/qt/form_window.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_program_test.h"
 
 namespace quovel::qt {
 namespace {
 
-class KeptPictures : public ::testing::Test {
+class KeptPictures : public QtProgramTest {
   protected:
-    KeptPictures() {
-        WireQuovelM(program);
-        toolkit.Dispatch([&] {
-            program.Main.SetWidth(7800);
-            program.Main.SetHeight(2400);
-            program.State.FontMagnification = 1;
-            KeyboardCommand(program, kNumbersKeyboard);
-            program.Main.Show();
-        });
-        window = toolkit.WindowOf(program.Main);
-        EXPECT_NE(window, nullptr);
-    }
-
-    FakePlatform fake;
-    QtToolkit toolkit;
-    Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
-                      fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
-    Program program{services};
-    FormWindow* window = nullptr;
+    KeptPictures() { ShowNumbersKeyboard(); }
 };
 
 // A button the toolkit draws afresh at every paint, set as the key is.

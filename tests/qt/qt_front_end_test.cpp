@@ -23,6 +23,7 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/twips.h"
+#include "qt_program_test.h"
 
 namespace quovel::qt {
 namespace {
@@ -135,14 +136,16 @@ void InsideNextBox(const std::function<void(QMessageBox&)>& check) {
     });
 }
 
-class FrontEnd : public ::testing::Test {
+// The news pipe comes first, so that it lives before the toolkit that listens to it and after.
+struct WithPipeEvents {
+    PipeEvents events;
+};
+
+class FrontEnd : protected WithPipeEvents, public QtProgramTest {
   protected:
-    FrontEnd() {
+    FrontEnd() : QtProgramTest(&events) {
         program.Main.Load(toolkit);
         window = toolkit.WindowOf(program.Main);
-    }
-    QPushButton* KeyWidget(int index) const {
-        return qobject_cast<QPushButton*>(window->WidgetOf(program.Main.KeyButton, index));
     }
 
     void Run(const std::function<void()>& handler) { toolkit.Dispatch(handler); }
@@ -156,14 +159,6 @@ class FrontEnd : public ::testing::Test {
                 return action;
         return nullptr;
     }
-
-    FakePlatform fake;
-    PipeEvents events;
-    QtToolkit toolkit{&events};
-    Services services{toolkit,       fake.Windows, fake.Keys,     fake.Files,       fake.Time,
-                      fake.Instance, fake.Clip,    fake.Programs, fake.Directories, fake.Web};
-    Program program{services};
-    FormWindow* window = nullptr;
 };
 
 TEST_F(FrontEnd, RendersKeysAsTheModelHasThem) {
