@@ -12,6 +12,8 @@ key's area (with a margin of 3 pixels) is read from the root window as fast as i
 first seen; the key after the dwell is kept as well. Each height of the fill lasts
 dwell / key height, far longer than a read, so every height is caught.
 
+--kwin lets KWin (kwin_x11 --replace) take over the display from openbox first.
+
 --compare tells whether two folders hold the same set of distinct pictures per keyboard
 (the order and the count of repeats aside), by their pixels.
 """
@@ -20,6 +22,7 @@ import argparse
 import ctypes
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -149,6 +152,17 @@ def shoot(binary, folder, name, keyboard_type, dwell_ms, rests):
     print(f"{name}: {len(order)} distinct pictures of the key ({w} x {h} px)")
 
 
+def replace_window_manager_with_kwin(processes):
+    processes.start(["kwin_x11", "--replace"], "kwin")
+
+    def kwin_manages():
+        out = quovel_it.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+        m = re.search(r"# (0x[0-9a-fA-F]+)", out)
+        return m and '"KWin"' in quovel_it.run("xprop", "-id", m.group(1), "_NET_WM_NAME")
+    quovel_it.poll("KWin to manage the display", kwin_manages, 30, 0.1)
+    time.sleep(2)
+
+
 def pixels(path):
     out = subprocess.run(["convert", path, "rgb:-"], capture_output=True, check=True).stdout
     return hashlib.sha1(out).hexdigest()
@@ -176,6 +190,7 @@ def main():
     parser.add_argument("folder", nargs="?")
     parser.add_argument("--dwell", type=int, default=3000)
     parser.add_argument("--rests", type=int, default=2)
+    parser.add_argument("--kwin", action="store_true")
     parser.add_argument("--compare", nargs=2, metavar="FOLDER")
     args = parser.parse_args()
     if args.compare:
@@ -183,8 +198,14 @@ def main():
     if not args.binary or not args.folder:
         parser.error("a binary and a folder, or --compare")
     os.makedirs(args.folder, exist_ok=True)
-    for name, keyboard_type in KEYBOARDS:
-        shoot(args.binary, args.folder, name, keyboard_type, args.dwell, args.rests)
+    window_manager = quovel_it.Processes(tempfile.mkdtemp(prefix="quovel-wm-"))
+    try:
+        if args.kwin:
+            replace_window_manager_with_kwin(window_manager)
+        for name, keyboard_type in KEYBOARDS:
+            shoot(args.binary, args.folder, name, keyboard_type, args.dwell, args.rests)
+    finally:
+        window_manager.stop_all()
     return 0
 
 

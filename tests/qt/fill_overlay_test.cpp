@@ -84,9 +84,19 @@ class FillOverlayTest : public ::testing::Test {
     QPushButton* Key(int index) const {
         return qobject_cast<QPushButton*>(window->WidgetOf(program.Main.KeyButton, index));
     }
-    QWindow* FillWindowShown() const {
-        auto* fill = window->windowHandle()->findChild<QWindow*>(kFillWindowName);
-        return fill && fill->isVisible() ? fill : nullptr;
+    QWindow* FillWindowOf() const {
+        return window->windowHandle()->findChild<QWindow*>(kFillWindowName);
+    }
+    // Whether the fill's window shows any of itself: its shape decides, the window being
+    // shown for good once made.
+    bool Showing() const {
+        return !backgrounds.Parts.empty() && !backgrounds.Parts.back().isEmpty();
+    }
+    std::vector<QRect> RowsShown() const {
+        std::vector<QRect> rows;
+        for (const QRect& part : backgrounds.Parts)
+            if (!part.isEmpty()) rows.push_back(part);
+        return rows;
     }
     void Fill(int index, int milliseconds) {
         toolkit.Dispatch([&] { program.Main.KeyButton[index].ShowProgress(milliseconds); });
@@ -147,9 +157,10 @@ TEST_F(FillOverlayTest, ShownAtTheFirstRowGrownARowAtATimeAndGoneAtEveryEnd) {
         backgrounds.Parts.clear();
         backgrounds.Pictures.clear();
         Fill(2, 400);
-        EXPECT_EQ(FillWindowShown(), nullptr) << "nothing shows before the first row";
-        ASSERT_TRUE(WaitFor([&] { return FillWindowShown() != nullptr; }));
-        QWindow* fill = FillWindowShown();
+        EXPECT_FALSE(Showing()) << "nothing shows before the first row";
+        ASSERT_TRUE(WaitFor([&] { return Showing(); }));
+        QWindow* fill = FillWindowOf();
+        ASSERT_NE(fill, nullptr);
         EXPECT_EQ(fill->geometry(), QRect(key->mapTo(window, QPoint()), key->size()));
         EXPECT_TRUE(fill->flags() & Qt::WindowTransparentForInput);
         EXPECT_TRUE(fill->flags() & Qt::WindowDoesNotAcceptFocus);
@@ -158,11 +169,12 @@ TEST_F(FillOverlayTest, ShownAtTheFirstRowGrownARowAtATimeAndGoneAtEveryEnd) {
         EXPECT_EQ(pictures.back(), Filled(plain, key->palette())) << "the key with its fill full";
 
         ASSERT_TRUE(WaitFor([&] {
-            return !backgrounds.Parts.empty() && backgrounds.Parts.back().height() == key->height();
+            return Showing() && backgrounds.Parts.back().height() == key->height();
         })) << "full at the interval's end";
-        for (std::size_t i = 0; i < backgrounds.Parts.size(); ++i)
-            EXPECT_EQ(backgrounds.Parts[i], QRect(0, key->height() - static_cast<int>(i) - 1,
-                                                  key->width(), static_cast<int>(i) + 1))
+        const std::vector<QRect> rows = RowsShown();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], QRect(0, key->height() - static_cast<int>(i) - 1, key->width(),
+                                     static_cast<int>(i) + 1))
                 << "one row more at each rise, from the bottom edge";
         EXPECT_EQ(Plain(key), plain) << "the key paints no fill of its own meanwhile";
 
@@ -171,14 +183,56 @@ TEST_F(FillOverlayTest, ShownAtTheFirstRowGrownARowAtATimeAndGoneAtEveryEnd) {
         if (end.keyShows) {
             EXPECT_EQ(Plain(key), plain);
         }
-        if (FillWindowShown()) {
-            EXPECT_NE(FillWindowShown()->geometry().topLeft(), key->mapTo(window, QPoint()))
+        if (Showing()) {
+            EXPECT_NE(fill->geometry().topLeft(), key->mapTo(window, QPoint()))
                 << "the window shows another key's fill, if any";
         }
     }
     Fill(3, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(FillWindowShown(), nullptr);
+    EXPECT_FALSE(Showing());
+}
+
+// A key of a grid (more than 256 keys, drawn in one widget) fills by the overlay as well.
+TEST_F(FillOverlayTest, AKeyOfAGridFillsByTheOverlay) {
+    toolkit.Dispatch([&] {
+        program.State.CustomRows = 15;
+        program.State.CustomColumns = 20;
+        program.State.CustomKeys.assign(300, "k");
+        KeyboardCommand(program, kCustomKeyboard);
+    });
+    QWidget* grid = window->Area()->childAt(QPoint(5, 5));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(Key(0), nullptr) << "no widget of its own: the keys are drawn in one";
+    const QImage before = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    backgrounds.Parts.clear();
+    backgrounds.Pictures.clear();
+    Fill(0, 200);
+    ASSERT_TRUE(WaitFor([&] { return Showing(); }));
+    QWindow* fill = FillWindowOf();
+    const QRect key = fill->geometry();  // in the keyboard window
+    ASSERT_TRUE(WaitFor([&] { return backgrounds.Parts.back().height() == key.height(); }));
+    const std::vector<QRect> rows = RowsShown();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(key.height())) << "a row at a time";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i], QRect(0, key.height() - static_cast<int>(i) - 1, key.width(),
+                                 static_cast<int>(i) + 1));
+    const std::vector<QImage> pictures = backgrounds.Pictures[fill->winId()];
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(window->grab().toImage().convertToFormat(QImage::Format_RGB32), before)
+        << "the grid paints no fill of its own meanwhile";
+    Fill(0, 0);
+    // The grid painting the fill itself, full: the picture must be the same pixels, the
+    // neighbour that overlaps the key's last column drawn over the fill there.
+    backgrounds.Refuse = true;
+    Fill(0, 20);
+    WaitFor([&] { return false; }, 100);
+    EXPECT_EQ(pictures.back(), window->grab(key).toImage().convertToFormat(QImage::Format_RGB32));
+    backgrounds.Refuse = false;
+    Fill(0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Showing());
+    EXPECT_EQ(window->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
 }
 
 // The key painted again mid-dwell (here with another caption) gives the overlay a new picture.
@@ -186,8 +240,8 @@ TEST_F(FillOverlayTest, AKeyPaintedAgainMidDwellIsPicturedAgain) {
     QPushButton* key = Key(2);
     ASSERT_NE(key, nullptr);
     Fill(2, 60000);
-    ASSERT_TRUE(WaitFor([&] { return FillWindowShown() != nullptr; }));
-    const std::uint64_t id = FillWindowShown()->winId();
+    ASSERT_TRUE(WaitFor([&] { return Showing(); }));
+    const std::uint64_t id = FillWindowOf()->winId();
     ASSERT_EQ(backgrounds.Pictures[id].size(), 1u);
     toolkit.Dispatch([&] { program.Main.KeyButton[2].SetCaption("Changed"); });
     ASSERT_TRUE(WaitFor([&] { return backgrounds.Pictures[id].size() == 2; }));
@@ -203,9 +257,9 @@ TEST_F(FillOverlayTest, TheOverlayIsNoAccessibleObject) {
     ASSERT_NE(keyboard, nullptr);
     const int children = keyboard->childCount();
     Fill(2, 60000);
-    ASSERT_TRUE(WaitFor([&] { return FillWindowShown() != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return Showing(); }));
     EXPECT_EQ(keyboard->childCount(), children);
-    EXPECT_FALSE(QGuiApplication::topLevelWindows().contains(FillWindowShown()));
+    EXPECT_FALSE(QGuiApplication::topLevelWindows().contains(FillWindowOf()));
     Fill(2, 0);
 }
 
@@ -219,7 +273,7 @@ TEST_F(FillOverlayTest, ARefusedPictureLeavesTheFillToTheKey) {
     Fill(2, 40);
     EXPECT_TRUE(WaitFor([&] { return key->grab().toImage().pixel(5, 1) != plain.pixel(5, 1); }))
         << "full to its top edge once the interval has passed";
-    EXPECT_EQ(FillWindowShown(), nullptr);
+    EXPECT_FALSE(Showing());
     Fill(2, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(key->grab().toImage(), plain);

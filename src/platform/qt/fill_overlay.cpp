@@ -46,6 +46,12 @@ void HearNoExposures(QWindow& window) {
     xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &events);
 }
 
+// Sends what Qt holds for the window system now, where it holds it back until later.
+void FlushToolkit() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection()) xcb_flush(x11->connection());
+}
+
 }  // namespace
 
 FillWindow::FillWindow(QWindow& keyboard, WindowBackgrounds& backgrounds)
@@ -72,6 +78,15 @@ bool FillWindow::event(QEvent* event) {
 void FillWindow::Forget() {
     if (m_kept != 0) m_backgrounds.Forget(m_kept);
     m_kept = 0;
+}
+
+bool FillWindow::ShowPart(const QRect& part) {
+    if (part.isEmpty() && !m_showing) return true;
+    if (!m_backgrounds.ShowPart(static_cast<std::uint64_t>(winId()), part.x(), part.y(),
+                                part.width(), part.height()))
+        return false;
+    m_showing = !part.isEmpty();
+    return true;
 }
 
 bool FillWindow::SetPicture(const QImage& picture) {
@@ -144,7 +159,7 @@ void FillOverlay::OwnerPainted(const QRect& area, int height) {
     m_area = area;
     m_height = height;
     m_pictureStale = true;
-    if (m_window && m_window->isVisible()) m_retake.start(0);
+    if (m_window && m_window->Showing()) m_retake.start(0);
 }
 
 // The keyboard as it shows over the fill's area, with the fill full: the owner draws it so
@@ -161,9 +176,15 @@ bool FillOverlay::TakePicture() {
     const QPixmap picture = keyboard->grab(shown);
     m_takingPicture = false;
     // Moved before its new background shows, so that it never shows at the old place.
-    if (m_shown != shown && m_window->isVisible()) m_window->hide();
-    m_shown = shown;
-    m_window->setGeometry(m_shown);
+    if (m_shown != shown) {
+        if (!m_window->ShowPart(QRect())) {
+            Lose();
+            return false;
+        }
+        m_shown = shown;
+        m_window->setGeometry(m_shown);
+        FlushToolkit();
+    }
     if (!m_window->SetPicture(picture.toImage())) {
         Lose();
         return false;
@@ -176,23 +197,8 @@ void FillOverlay::Place() {
     if (!m_window) return;
     const QRect rows(m_area.left(), m_area.bottom() + 1 - m_height, m_area.width(), m_height);
     const QRect shown = m_height > 0 ? ShownInWindow(m_owner, rows).intersected(m_shown) : QRect();
-    if (shown.isEmpty()) {
-        m_window->hide();
-        return;
-    }
-    // The window system's own call, not QWindow::setMask: Qt would leave the change in its
-    // queue until something else of its own goes to the window system.
-    const QRect part = shown.translated(-m_shown.topLeft());
-    if (!m_toolkit.Backgrounds()->ShowPart(static_cast<std::uint64_t>(m_window->winId()), part.x(),
-                                           part.y(), part.width(), part.height())) {
+    if (!m_window->ShowPart(shown.isEmpty() ? QRect() : shown.translated(-m_shown.topLeft())))
         Lose();
-        return;
-    }
-    if (!m_window->isVisible()) {
-        m_window->show();
-        // Below any other window laid over the keyboard: the fill is part of the key.
-        m_window->lower();
-    }
 }
 
 void FillOverlay::Lose() {
@@ -205,7 +211,7 @@ void FillOverlay::Lose() {
 void FillOverlay::Release() {
     m_retake.stop();
     if (m_window && m_window->Owner() == this) {
-        m_window->hide();
+        (void)m_window->ShowPart(QRect());
         m_window->SetOwner(nullptr);
     }
     m_window.clear();
@@ -222,6 +228,17 @@ FillWindow* FillOverlay::Window() {
     // The window exists on the server before the window system, on a connection of its own,
     // is told of it.
     QGuiApplication::sync();
+    // Shown for good, as nothing: from here on its shape alone, set on the window system's
+    // own connection at once, decides what of it shows. Qt's own requests to show or hide
+    // it would wait in Qt's queue until something else of Qt's goes out.
+    if (!window->ShowPart(QRect())) {
+        delete window;
+        return nullptr;
+    }
+    window->show();
+    // Below any other window laid over the keyboard: the fill is part of the key.
+    window->lower();
+    FlushToolkit();
     return window;
 }
 

@@ -39,6 +39,10 @@ class FillWindow final : public QWindow {
     // The fill that shows by this window now, null when none does.
     FillOverlay* Owner() const { return m_owner; }
     void SetOwner(FillOverlay* owner) { m_owner = owner; }
+    // Shows only that part of the window (an empty one: nothing of it). False when the window
+    // system cannot.
+    bool ShowPart(const QRect& part);
+    bool Showing() const { return m_showing; }
     // Shows picture as the window's background from now on. False when the window system
     // cannot: the fill is then painted on the key.
     bool SetPicture(const QImage& picture);
@@ -52,6 +56,7 @@ class FillWindow final : public QWindow {
     WindowBackgrounds& m_backgrounds;
     FillOverlay* m_owner = nullptr;
     std::uint64_t m_kept = 0;  // the native window a picture of ours is kept for
+    bool m_showing = true;     // a window shows whole until given a shape
 };
 
 class FillOverlay {
