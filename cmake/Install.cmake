@@ -121,9 +121,14 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS speech-dispatcher)
 # Word prediction reads the engine's databases, which no library dependency brings in,
 # and offers the words they do not have from the language's word list where one is
-# installed.
+# installed. The engine's library and the accessibility library are loaded when prediction
+# starts rather than linked, so dpkg-shlibdeps does not see them: they are named here, at
+# the versions it would name.
 if(QUOVEL_PREDICTION)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS libpresage-data)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpresage-data, libpresage1v5 (>= 0.9.1)")
+    if(QUOVEL_ATSPI)
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libatspi2.0-0 (>= 2.9.90)")
+    endif()
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wamerican | wbritish")
     set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher, wspanish, witalian")
 endif()

@@ -23,6 +23,7 @@
 #include "platform/posix/posix_programs.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/system_clock.h"
+#include "platform/qt/font_configuration.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/speechd/speechd_speech.h"
@@ -160,6 +161,7 @@ std::unique_ptr<quovel::WindowSystemBackEnd> ComposeWindowSystem() {
 int main(int argc, char* argv[]) {
     const CommandLine line = ReadCommandLine(argc, argv);
     if (line.Answered) return *line.Answered;
+    quovel::qt::FontConfigurationReader fonts;
     std::unique_ptr<quovel::WindowSystemBackEnd> windowSystem = ComposeWindowSystem();
     if (!windowSystem) return 1;
     // The keyboard's own windows live on the same window system as the others: a Wayland
@@ -177,6 +179,7 @@ int main(int argc, char* argv[]) {
     int qtArgumentCount = static_cast<int>(qtArguments.size());
     qtArguments.push_back(nullptr);
     QApplication application(qtArgumentCount, qtArguments.data());
+    fonts.Wait();
 
     quovel::PosixFileStore files;
     quovel::SystemClock clock;
@@ -203,6 +206,9 @@ int main(int argc, char* argv[]) {
     program.Speaker = &speech;
     program.ExtrasOverrides = line.Overrides;
     program.Prediction.MakeSource = PredictionMaker();
+#ifdef QUOVEL_PREDICTION
+    program.Prediction.LoadEngine = quovel::PresageInstalled;
+#endif
     program.Prediction.LocaleLanguage = LocaleLanguage();
     quovel::WireQuovelM(program);
     toolkit.Dispatch([&program] { quovel::Load(program); });

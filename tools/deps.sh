@@ -13,8 +13,10 @@ set -euo pipefail
 # libxdamage-dev: the keystroke sender sees a client redraw, its answer that it has read
 # the keys sent before.
 # libxext-dev: a window shows only part of itself (the dwell's fill, a row at a time).
+# libfontconfig-dev: the font configuration is read ahead of the first window.
 build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxtst-dev libxdamage-dev libxext-dev
-    libpresage-dev libpresage1v5 libpresage-data wamerican libatspi2.0-dev libspeechd-dev)
+    libpresage-dev libpresage1v5 libpresage-data wamerican libatspi2.0-dev libspeechd-dev
+    libfontconfig-dev)
 # dpkg-shlibdeps reads the package's dependencies from the binary; CPack finds the
 # binaries with file.
 package_packages=(dpkg-dev file)

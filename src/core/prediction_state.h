@@ -3,11 +3,13 @@
 // the question last asked of the engine, the words on the row, and the engine itself
 // while Word Prediction is on. Its rules live in predict/.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/result.h"
 #include "platform/word_predictor.h"
 
 namespace quovel {
@@ -34,6 +36,10 @@ struct PredictionState {
     std::unique_ptr<SuggestionSource> Source;
     // Set by main: makes the engine; null where prediction is not built in.
     SuggestionSourceMaker MakeSource;
+    // Set by main where the engine's library is loaded at run time: loads it before the
+    // engine is made, its failure naming what is missing. Empty where nothing needs
+    // loading.
+    std::function<Result<>()> LoadEngine;
     // The language the locale asks for ("es"), set by main; empty when it names none.
     std::string LocaleLanguage;
 };

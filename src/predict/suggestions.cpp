@@ -73,11 +73,15 @@ void StopEngine(Keyboard& keyboard) {
     keyboard.Prediction.Source.reset();
 }
 
-// Makes the engine for the current options; false when prediction is not built in.
-bool StartEngine(Keyboard& keyboard) {
+// Makes the engine for the current options; a failure says to the user why there is none.
+Result<> StartEngine(Keyboard& keyboard) {
     PredictionState& prediction = keyboard.Prediction;
     prediction.Source.reset();
-    if (!prediction.MakeSource) return false;
+    if (!prediction.MakeSource) return Failure{kPredictionUnavailable};
+    if (prediction.LoadEngine) {
+        const Result<> loaded = prediction.LoadEngine();
+        if (!loaded) return Failure{kPredictionNotLoaded + loaded.Error().Reason + "."};
+    }
     PredictorSettings settings;
     settings.Language = PredictionLanguage(keyboard);
     settings.Learn = keyboard.Extras.LearnFromTyping;
@@ -87,11 +91,11 @@ bool StartEngine(Keyboard& keyboard) {
                               std::optional<TargetText> read) {
             ShowSuggestions(keyboard, question, words, read);
         });
-    if (!prediction.Source) return false;
+    if (!prediction.Source) return Failure{kPredictionUnavailable};
     StartContext(prediction, true);
     prediction.Target = keyboard.State.TargetWnd;
     AskForSuggestions(keyboard);
-    return true;
+    return {};
 }
 
 // Learning only when asked, and never from a password field; nothing is handed on
@@ -104,10 +108,12 @@ void LearnFinished(Keyboard& keyboard, std::vector<std::string>& finished) {
 }
 
 void SwitchPrediction(Keyboard& keyboard, bool on) {
-    if (on && !StartEngine(keyboard)) {
-        keyboard.Platform.Forms.MessageBox(kPredictionUnavailable, "Sorry", MsgButtons::Ok,
-                                           MsgIcon::None);
-        on = false;
+    if (on) {
+        if (const Result<> started = StartEngine(keyboard); !started) {
+            keyboard.Platform.Forms.MessageBox(started.Error().Reason, "Sorry", MsgButtons::Ok,
+                                               MsgIcon::None);
+            on = false;
+        }
     }
     if (!on) StopEngine(keyboard);
     ShowRow(keyboard, on);
@@ -133,11 +139,11 @@ std::string PredictionLanguage(const Keyboard& keyboard) {
 
 void StartPredictionAtStartUp(Keyboard& keyboard) {
     if (keyboard.Extras.WordPrediction) {
-        if (StartEngine(keyboard)) {
+        if (const Result<> started = StartEngine(keyboard); started) {
             ShowRowAtStartUp(keyboard);
         } else {
             keyboard.Extras.WordPrediction = false;  // for this run; the file keeps its wish
-            keyboard.Platform.Forms.MessageBox(kPredictionUnavailable, "Sorry", MsgButtons::Ok,
+            keyboard.Platform.Forms.MessageBox(started.Error().Reason, "Sorry", MsgButtons::Ok,
                                                MsgIcon::None);
         }
     }

@@ -14,6 +14,8 @@ namespace quovel {
 inline constexpr const char* kLearnedWordsFileName = "learned-words.db";
 inline constexpr const char* kPredictionUnavailable =
     "Word prediction is not available: this copy of Quovel was built without it.";
+// Followed by what is missing and a full stop.
+inline constexpr const char* kPredictionNotLoaded = "Word prediction is not available: ";
 
 // Start-up: the engine and the row, when quovel.conf has Word Prediction on.
 void StartPredictionAtStartUp(Keyboard& keyboard);

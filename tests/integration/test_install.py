@@ -291,6 +291,11 @@ class PackageTest(unittest.TestCase):
         for library in ("libqt6widgets6", "libqt6gui6", "libqt6svg6", "libx11-6", "libxtst6",
                         "libxdamage1", "libc6"):
             self.assertIn(library, depends, fields["Depends"])
+        # Built with word prediction: its libraries are loaded at run time, so no binary
+        # names them and the package must.
+        if "libpresage-data" in depends:
+            for library in ("libpresage1v5", "libatspi2.0-0"):
+                self.assertIn(library, depends, fields["Depends"])
         self.assertTrue(fields["Homepage"].startswith("https://"), fields["Homepage"])
         self.assertRegex(fields["Maintainer"], r"<[^@>]+@[^>]+>$")
 

@@ -319,5 +319,36 @@ TEST_F(SuggestionRowTest, WithoutAnEngineTheOptionSaysSoAndStaysOff) {
     EXPECT_FALSE(program.Main.SuggestionKey[0].Visible());
 }
 
+TEST_F(SuggestionRowTest, AMissingEngineLibraryIsNamedAndPredictionStaysOff) {
+    int loads = 0;
+    program.Prediction.LoadEngine = [&loads]() -> Result<> {
+        ++loads;
+        return Failure{"the word prediction library (libpresage.so.1) is not installed"};
+    };
+    const std::string said =
+        "Word prediction is not available: the word prediction library (libpresage.so.1) is "
+        "not installed.";
+    // From the menu, and at start-up with quovel.conf asking for it.
+    program.Main.mnuWordPrediction.OnClick();
+    program.Extras.WordPrediction = true;
+    StartPredictionAtStartUp(program);
+    ASSERT_EQ(Messages().size(), 2u);
+    for (const auto& message : Messages()) EXPECT_EQ(message.Text, said);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(source, nullptr) << "no engine is made without its library";
+    EXPECT_FALSE(program.Extras.WordPrediction);
+    EXPECT_FALSE(program.Main.mnuWordPrediction.Checked());
+    EXPECT_FALSE(program.Main.SuggestionKey[0].Visible());
+    Click("t");
+    EXPECT_EQ(Sent(), std::vector<std::string>{"t"}) << "the keys type as before";
+}
+
+TEST_F(SuggestionRowTest, ALoadedEngineLibraryStartsPredictionAsBefore) {
+    program.Prediction.LoadEngine = []() -> Result<> { return {}; };
+    TurnOn();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Row(), (std::vector<std::string>{"The", "That", "This", "Then", "There"}));
+}
+
 }  // namespace
 }  // namespace quovel::testing

@@ -1,12 +1,94 @@
 #include "platform/atspi/atspi_text_reader.h"
 
 #include <atspi/atspi.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace quovel {
 namespace {
+
+// The library's soname, loaded by the engine's thread the first time it reads rather than
+// linked: with the object system it brings in, it made every start longer, prediction on
+// or off.
+constexpr const char* kLibrary = "libatspi.so.0";
+
+// What the reader calls, the object system's functions among them (the library's own
+// dependencies).
+struct AtspiLibrary {
+    decltype(&atspi_init) Init = nullptr;
+    decltype(&atspi_exit) Exit = nullptr;
+    decltype(&atspi_set_timeout) SetTimeout = nullptr;
+    decltype(&atspi_get_desktop) GetDesktop = nullptr;
+    decltype(&atspi_accessible_get_child_count) GetChildCount = nullptr;
+    decltype(&atspi_accessible_get_child_at_index) GetChildAtIndex = nullptr;
+    decltype(&atspi_accessible_get_process_id) GetProcessId = nullptr;
+    decltype(&atspi_accessible_clear_cache) ClearCache = nullptr;
+    decltype(&atspi_accessible_get_state_set) GetStateSet = nullptr;
+    decltype(&atspi_accessible_get_role) GetRole = nullptr;
+    decltype(&atspi_accessible_get_collection_iface) GetCollection = nullptr;
+    decltype(&atspi_accessible_get_text_iface) GetText = nullptr;
+    decltype(&atspi_state_set_new) NewStateSet = nullptr;
+    decltype(&atspi_state_set_add) AddState = nullptr;
+    decltype(&atspi_state_set_contains) ContainsState = nullptr;
+    decltype(&atspi_match_rule_new) NewMatchRule = nullptr;
+    decltype(&atspi_collection_get_matches) GetMatches = nullptr;
+    decltype(&atspi_text_get_caret_offset) GetCaretOffset = nullptr;
+    decltype(&atspi_text_get_text) GetTextRange = nullptr;
+    decltype(&g_object_ref) Ref = nullptr;
+    decltype(&g_object_unref) Unref = nullptr;
+    decltype(&g_error_free) FreeError = nullptr;
+    decltype(&g_array_free) FreeArray = nullptr;
+    decltype(&g_free) Free = nullptr;
+};
+
+template <class Function>
+bool Take(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loaded once and never unloaded (the object system cannot be); null, said once on the
+// standard error, when it is not there: the suggestions then follow the keys typed only.
+const AtspiLibrary* Library() {
+    static const AtspiLibrary* const loaded = []() -> const AtspiLibrary* {
+        void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        static AtspiLibrary library;
+        const bool complete =
+            handle && Take(handle, "atspi_init", library.Init) &&
+            Take(handle, "atspi_exit", library.Exit) &&
+            Take(handle, "atspi_set_timeout", library.SetTimeout) &&
+            Take(handle, "atspi_get_desktop", library.GetDesktop) &&
+            Take(handle, "atspi_accessible_get_child_count", library.GetChildCount) &&
+            Take(handle, "atspi_accessible_get_child_at_index", library.GetChildAtIndex) &&
+            Take(handle, "atspi_accessible_get_process_id", library.GetProcessId) &&
+            Take(handle, "atspi_accessible_clear_cache", library.ClearCache) &&
+            Take(handle, "atspi_accessible_get_state_set", library.GetStateSet) &&
+            Take(handle, "atspi_accessible_get_role", library.GetRole) &&
+            Take(handle, "atspi_accessible_get_collection_iface", library.GetCollection) &&
+            Take(handle, "atspi_accessible_get_text_iface", library.GetText) &&
+            Take(handle, "atspi_state_set_new", library.NewStateSet) &&
+            Take(handle, "atspi_state_set_add", library.AddState) &&
+            Take(handle, "atspi_state_set_contains", library.ContainsState) &&
+            Take(handle, "atspi_match_rule_new", library.NewMatchRule) &&
+            Take(handle, "atspi_collection_get_matches", library.GetMatches) &&
+            Take(handle, "atspi_text_get_caret_offset", library.GetCaretOffset) &&
+            Take(handle, "atspi_text_get_text", library.GetTextRange) &&
+            Take(handle, "g_object_ref", library.Ref) &&
+            Take(handle, "g_object_unref", library.Unref) &&
+            Take(handle, "g_error_free", library.FreeError) &&
+            Take(handle, "g_array_free", library.FreeArray) && Take(handle, "g_free", library.Free);
+        if (complete) return &library;
+        std::fprintf(stderr,
+                     "quovel: the accessibility library (%s) is %s: the suggestions follow "
+                     "the keys typed only\n",
+                     kLibrary, handle ? "not the one Quovel was built for" : "not installed");
+        return nullptr;
+    }();
+    return loaded;
+}
 
 // At most this many characters before the caret are read.
 constexpr int kCharactersBefore = 400;
@@ -17,9 +99,9 @@ constexpr int kCallTimeout = 100;
 template <class T>
 class Held {
   public:
-    explicit Held(T* object) : m_object(object) {}
+    Held(const AtspiLibrary& library, T* object) : m_library(library), m_object(object) {}
     ~Held() {
-        if (m_object) g_object_unref(m_object);
+        if (m_object) m_library.Unref(m_object);
     }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
@@ -27,29 +109,30 @@ class Held {
     explicit operator bool() const { return m_object != nullptr; }
 
   private:
+    const AtspiLibrary& m_library;
     T* m_object;
 };
 
-bool HasState(AtspiAccessible* object, AtspiStateType state) {
-    Held<AtspiStateSet> states(atspi_accessible_get_state_set(object));
-    return states && atspi_state_set_contains(states.get(), state);
+bool HasState(const AtspiLibrary& a, AtspiAccessible* object, AtspiStateType state) {
+    Held<AtspiStateSet> states(a, a.GetStateSet(object));
+    return states && a.ContainsState(states.get(), state);
 }
 
 // The focused object inside the frame.
-AtspiAccessible* FocusedIn(AtspiAccessible* frame) {
-    if (HasState(frame, ATSPI_STATE_FOCUSED))
-        return static_cast<AtspiAccessible*>(g_object_ref(frame));
-    Held<AtspiCollection> collection(atspi_accessible_get_collection_iface(frame));
+AtspiAccessible* FocusedIn(const AtspiLibrary& a, AtspiAccessible* frame) {
+    if (HasState(a, frame, ATSPI_STATE_FOCUSED)) return static_cast<AtspiAccessible*>(a.Ref(frame));
+    Held<AtspiCollection> collection(a, a.GetCollection(frame));
     if (!collection) return nullptr;
-    Held<AtspiStateSet> focused(atspi_state_set_new(nullptr));
-    atspi_state_set_add(focused.get(), ATSPI_STATE_FOCUSED);
-    Held<AtspiMatchRule> rule(atspi_match_rule_new(
-        focused.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
-        ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, FALSE));
+    Held<AtspiStateSet> focused(a, a.NewStateSet(nullptr));
+    a.AddState(focused.get(), ATSPI_STATE_FOCUSED);
+    Held<AtspiMatchRule> rule(
+        a, a.NewMatchRule(focused.get(), ATSPI_Collection_MATCH_ALL, nullptr,
+                          ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE,
+                          nullptr, ATSPI_Collection_MATCH_NONE, FALSE));
     GError* error = nullptr;
-    GArray* matches = atspi_collection_get_matches(
-        collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &error);
-    if (error) g_error_free(error);
+    GArray* matches = a.GetMatches(collection.get(), rule.get(),
+                                   ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &error);
+    if (error) a.FreeError(error);
     if (!matches) return nullptr;
     AtspiAccessible* found = nullptr;
     for (guint i = 0; i < matches->len; ++i) {
@@ -57,37 +140,35 @@ AtspiAccessible* FocusedIn(AtspiAccessible* frame) {
         if (!found)
             found = match;
         else
-            g_object_unref(match);
+            a.Unref(match);
     }
-    g_array_free(matches, TRUE);
+    a.FreeArray(matches, TRUE);
     return found;
 }
 
 // The active frame of an application other than this one.
-AtspiAccessible* ActiveFrame() {
-    Held<AtspiAccessible> desktop(atspi_get_desktop(0));
+AtspiAccessible* ActiveFrame(const AtspiLibrary& a) {
+    Held<AtspiAccessible> desktop(a, a.GetDesktop(0));
     if (!desktop) return nullptr;
     GError* error = nullptr;
-    const gint applications = atspi_accessible_get_child_count(desktop.get(), &error);
+    const gint applications = a.GetChildCount(desktop.get(), &error);
     if (error) {
-        g_error_free(error);
+        a.FreeError(error);
         return nullptr;
     }
     const guint self = static_cast<guint>(::getpid());
-    for (gint a = 0; a < applications; ++a) {
-        Held<AtspiAccessible> application(
-            atspi_accessible_get_child_at_index(desktop.get(), a, nullptr));
+    for (gint i = 0; i < applications; ++i) {
+        Held<AtspiAccessible> application(a, a.GetChildAtIndex(desktop.get(), i, nullptr));
         if (!application) continue;
-        if (atspi_accessible_get_process_id(application.get(), nullptr) == self) continue;
+        if (a.GetProcessId(application.get(), nullptr) == self) continue;
         // No main loop runs on this thread to hear of changes: what is cached is stale.
-        atspi_accessible_clear_cache(application.get());
-        const gint frames = atspi_accessible_get_child_count(application.get(), nullptr);
+        a.ClearCache(application.get());
+        const gint frames = a.GetChildCount(application.get(), nullptr);
         for (gint f = 0; f < frames; ++f) {
-            AtspiAccessible* frame =
-                atspi_accessible_get_child_at_index(application.get(), f, nullptr);
+            AtspiAccessible* frame = a.GetChildAtIndex(application.get(), f, nullptr);
             if (!frame) continue;
-            if (HasState(frame, ATSPI_STATE_ACTIVE)) return frame;
-            g_object_unref(frame);
+            if (HasState(a, frame, ATSPI_STATE_ACTIVE)) return frame;
+            a.Unref(frame);
         }
     }
     return nullptr;
@@ -98,38 +179,40 @@ AtspiAccessible* ActiveFrame() {
 AtspiTextReader::AtspiTextReader() = default;
 
 AtspiTextReader::~AtspiTextReader() {
-    if (m_started) atspi_exit();
+    if (m_started) Library()->Exit();
 }
 
 std::optional<TargetText> AtspiTextReader::ReadFocusedText() {
+    const AtspiLibrary* library = Library();
+    if (!library) return std::nullopt;
+    const AtspiLibrary& a = *library;
     if (!m_started) {
-        atspi_init();
-        atspi_set_timeout(kCallTimeout, kCallTimeout);
+        a.Init();
+        a.SetTimeout(kCallTimeout, kCallTimeout);
         m_started = true;
     }
-    Held<AtspiAccessible> frame(ActiveFrame());
+    Held<AtspiAccessible> frame(a, ActiveFrame(a));
     if (!frame) return std::nullopt;
-    Held<AtspiAccessible> focused(FocusedIn(frame.get()));
+    Held<AtspiAccessible> focused(a, FocusedIn(a, frame.get()));
     if (!focused) return std::nullopt;
-    if (atspi_accessible_get_role(focused.get(), nullptr) == ATSPI_ROLE_PASSWORD_TEXT)
-        return TargetText{"", true};
-    Held<AtspiText> text(atspi_accessible_get_text_iface(focused.get()));
+    if (a.GetRole(focused.get(), nullptr) == ATSPI_ROLE_PASSWORD_TEXT) return TargetText{"", true};
+    Held<AtspiText> text(a, a.GetText(focused.get()));
     if (!text) return std::nullopt;
     GError* error = nullptr;
-    const gint caret = atspi_text_get_caret_offset(text.get(), &error);
+    const gint caret = a.GetCaretOffset(text.get(), &error);
     if (error || caret < 0) {
-        if (error) g_error_free(error);
+        if (error) a.FreeError(error);
         return std::nullopt;
     }
     const gint start = caret > kCharactersBefore ? caret - kCharactersBefore : 0;
-    gchar* before = atspi_text_get_text(text.get(), start, caret, &error);
+    gchar* before = a.GetTextRange(text.get(), start, caret, &error);
     if (error) {
-        g_error_free(error);
-        g_free(before);
+        a.FreeError(error);
+        a.Free(before);
         return std::nullopt;
     }
     TargetText read{before ? before : "", false};
-    g_free(before);
+    a.Free(before);
     return read;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/presage/presage_predictor.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <presage.h>
 #include <sys/mman.h>
@@ -12,6 +13,56 @@
 
 namespace quovel {
 namespace {
+
+// The engine's soname: the one the -dev package's header belongs to. Loaded when prediction
+// is first switched on rather than linked: with the database and XML libraries it brings
+// in, it made every start several milliseconds longer, prediction on or off.
+constexpr const char* kLibrary = "libpresage.so.1";
+
+// The engine's C interface, which crosses a library loaded at run time without any C++
+// type of its own.
+struct PresageLibrary {
+    decltype(&presage_new_with_config) NewWithConfig = nullptr;
+    decltype(&presage_free) Free = nullptr;
+    decltype(&presage_predict) Predict = nullptr;
+    decltype(&presage_learn) Learn = nullptr;
+    decltype(&presage_config_set) ConfigSet = nullptr;
+    decltype(&presage_free_string_array) FreeStringArray = nullptr;
+};
+
+template <class Function>
+void Take(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+}
+
+// Loaded once for the whole run and never unloaded: the engine's own static objects and
+// its database library's stay valid until the process ends.
+Result<const PresageLibrary*> LoadLibrary() {
+    static const Result<const PresageLibrary*> loaded = []() -> Result<const PresageLibrary*> {
+        void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (!handle)
+            return Failure{"the word prediction library (" + std::string(kLibrary) +
+                           ") is not installed"};
+        static PresageLibrary library;
+        Take(handle, "presage_new_with_config", library.NewWithConfig);
+        Take(handle, "presage_free", library.Free);
+        Take(handle, "presage_predict", library.Predict);
+        Take(handle, "presage_learn", library.Learn);
+        Take(handle, "presage_config_set", library.ConfigSet);
+        Take(handle, "presage_free_string_array", library.FreeStringArray);
+        if (!library.NewWithConfig || !library.Free || !library.Predict || !library.Learn ||
+            !library.ConfigSet || !library.FreeStringArray)
+            return Failure{"the word prediction library (" + std::string(kLibrary) +
+                           ") lacks what Quovel uses"};
+        return &library;
+    }();
+    return loaded;
+}
+
+void Check(presage_error_code_t code, const char* what) {
+    if (code != PRESAGE_OK)
+        throw std::runtime_error(std::string("the word prediction engine could not ") + what);
+}
 
 bool IsFile(const std::string& path) {
     struct stat info {};
@@ -60,11 +111,44 @@ std::string PrefixOf(std::string_view past) {
 }
 
 // What the engine reads the past text from: the question being worked on.
-class PastText final : public PresageCallback {
-  public:
-    std::string get_past_stream() const override { return Text; }
-    std::string get_future_stream() const override { return ""; }
+struct PastText {
+    static const char* Past(void* text) { return static_cast<PastText*>(text)->Text.c_str(); }
+    static const char* Future(void*) { return ""; }
     std::string Text;
+};
+
+// One engine of the library, freed with it.
+class Engine {
+  public:
+    Engine(const PresageLibrary& library, PastText& past, const std::string& configuration)
+        : m_library(library) {
+        Check(m_library.NewWithConfig(&PastText::Past, &past, &PastText::Future, nullptr,
+                                      configuration.c_str(), &m_engine),
+              "open its database");
+        if (!m_engine) throw std::runtime_error("the word prediction engine did not start");
+    }
+    ~Engine() { m_library.Free(m_engine); }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void Config(const std::string& variable, const std::string& value) {
+        Check(m_library.ConfigSet(m_engine, variable.c_str(), value.c_str()), "take a setting");
+    }
+
+    std::vector<std::string> Predict() {
+        char** words = nullptr;
+        Check(m_library.Predict(m_engine, &words), "predict");
+        std::vector<std::string> predicted;
+        for (char** word = words; word && *word; ++word) predicted.emplace_back(*word);
+        m_library.FreeStringArray(words);
+        return predicted;
+    }
+
+    void Learn(const std::string& text) { Check(m_library.Learn(m_engine, text.c_str()), "learn"); }
+
+  private:
+    const PresageLibrary& m_library;
+    presage_t m_engine = nullptr;
 };
 
 // The configuration as a file only this process sees, gone with the descriptor.
@@ -98,17 +182,19 @@ class PresagePredictor final : public WordPredictor {
         if (const auto list = WordListFile(settings.Language, wordListFolder))
             m_words = WordList::Read(*list);
         if (settings.Learn) PrepareLearnedFile(settings.LearnedFile);
+        const Result<const PresageLibrary*> library = LoadLibrary();
+        if (!library) throw std::runtime_error(library.Error().Reason);
         const InMemoryFile configuration(PresageConfiguration(settings, dataFolder));
-        m_engine = std::make_unique<Presage>(&m_past, configuration.Path());
+        m_engine = std::make_unique<Engine>(**library, m_past, configuration.Path());
     }
 
     std::vector<std::string> Predict(std::string_view pastText, int count) override {
         m_past.Text = std::string(pastText);
         if (count != m_count) {
-            m_engine->config("Presage.Selector.SUGGESTIONS", std::to_string(count));
+            m_engine->Config("Presage.Selector.SUGGESTIONS", std::to_string(count));
             m_count = count;
         }
-        std::vector<std::string> words = m_engine->predict();
+        std::vector<std::string> words = m_engine->Predict();
         // Words the database has not seen: the list's, after every word the engine knows.
         const auto wanted = static_cast<std::size_t>(std::max(count, 0));
         if (words.size() < wanted)
@@ -119,7 +205,7 @@ class PresagePredictor final : public WordPredictor {
     }
 
     void Learn(std::string_view text) override {
-        if (m_learns) m_engine->learn(std::string(text));
+        if (m_learns) m_engine->Learn(std::string(text));
     }
 
   private:
@@ -135,7 +221,7 @@ class PresagePredictor final : public WordPredictor {
     bool m_learns;
     PastText m_past;
     WordList m_words;
-    std::unique_ptr<Presage> m_engine;
+    std::unique_ptr<Engine> m_engine;
     int m_count = -1;
 };
 
@@ -211,6 +297,12 @@ std::string PresageConfiguration(const PredictorSettings& settings, const std::s
         " </Predictors>\n"
         "</Presage>\n";
     return xml;
+}
+
+Result<> PresageInstalled() {
+    const Result<const PresageLibrary*> library = LoadLibrary();
+    if (!library) return library.Error();
+    return {};
 }
 
 std::unique_ptr<WordPredictor> OpenPresagePredictor(const PredictorSettings& settings,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/presage/word_list.h"
+#include "platform/result.h"
 #include "platform/word_predictor.h"
 
 namespace quovel {
@@ -24,8 +25,12 @@ std::string PresageConfiguration(const PredictorSettings& settings, const std::s
 std::optional<std::string> PresageDatabase(const std::string& language,
                                            const std::string& dataFolder);
 
-// Opens the engine (the database, and the language's word list in wordListFolder when one
-// is installed); throws when the database cannot be opened.
+// Loads the engine's library, once for the run; a failure says which library is missing.
+Result<> PresageInstalled();
+
+// Opens the engine (its library, the database, and the language's word list in
+// wordListFolder when one is installed); throws when the library cannot be loaded or the
+// database opened.
 std::unique_ptr<WordPredictor> OpenPresagePredictor(
     const PredictorSettings& settings, const std::string& dataFolder = kPresageDataFolder,
     const std::string& wordListFolder = kWordListFolder);
