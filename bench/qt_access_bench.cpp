@@ -60,6 +60,7 @@ class AcceptedBackgrounds final : public quovel::WindowBackgrounds {
         return true;
     }
     bool ShowKept(std::uint64_t, std::uint64_t key) override { return key <= m_kept; }
+    bool ShowPart(std::uint64_t, int, int, int, int) override { return true; }
     void Forget(std::uint64_t) override { m_kept = 0; }
     std::uint64_t MakeOverlay(std::uint64_t) override { return 1; }
     bool PlaceOverlay(std::uint64_t, int, int, int, int) override { return true; }

@@ -12,8 +12,10 @@ set -euo pipefail
 # libatspi2.0-dev: the suggestions read the target's text before its caret.
 # libxdamage-dev: the keystroke sender sees a client redraw, its answer that it has read
 # the keys sent before.
+# libxext-dev: a window shows only part of itself (the dwell's fill, a row at a time).
 # libfontconfig-dev: the font configuration is read ahead of the first window.
-# libxext-dev: the scanning highlight's overlay window takes no input (the shape extension).
+# libxext-dev: the shape extension, by which the scanning highlight's window takes no input
+# and the dwell fill's window shows its rows one at a time.
 build_packages=(cmake g++ qt6-base-dev qt6-svg-dev libx11-dev libxext-dev libxtst-dev
     libxdamage-dev libpresage-dev libpresage1v5 libpresage-data wamerican libatspi2.0-dev
     libspeechd-dev libfontconfig-dev)

@@ -32,6 +32,12 @@ class WindowBackgrounds {
     // the window system cannot show it any more; the caller then sends it with Show, or
     // paints the window itself.
     virtual bool ShowKept(std::uint64_t window, std::uint64_t key) = 0;
+    // Shows only the part of the window within the rectangle (in the window's pixels), the
+    // rest of it see-through, the window's background included; an empty rectangle shows none
+    // of it. So a window whose background is a picture uncovers more of it without a paint
+    // by the toolkit. False when the window system cannot (the window is gone): the caller
+    // then paints what it shows itself.
+    virtual bool ShowPart(std::uint64_t window, int left, int top, int width, int height) = 0;
     // Drops every picture kept for the window and gives its painting back to the toolkit;
     // harmless for a window that is gone or never had one. Call it before a window is
     // destroyed, and when its kept pictures no longer match what it should show.

@@ -13,61 +13,14 @@
 #include "platform/qt/caption_box.h"
 #include "platform/window_backgrounds.h"
 #include "qt_program_test.h"
+#include "recording_backgrounds.h"
 
 namespace quovel::qt {
 namespace {
 
-// Keeps what it is given as the one overlay's pictures; each way of failing on demand.
-class FakeBackgrounds final : public WindowBackgrounds {
-  public:
-    bool RefuseOverlay = false, RefusePictures = false, RefusePlace = false;
-    std::uint64_t Parent = 0;
-    QRect Place;
-    bool Mapped = false;
-    std::map<std::uint64_t, QImage> Kept;
-    QImage Shown;
-    int PicturesSent = 0;
-
-    bool Show(std::uint64_t window, std::uint64_t key, const PixelPicture& p) override {
-        if (RefusePictures || window != kOverlay) return false;
-        QImage copy(reinterpret_cast<const uchar*>(p.Pixels), p.Width, p.Height, p.RowPixels * 4,
-                    QImage::Format_RGB32);
-        Kept[key] = copy.copy();
-        Shown = Kept[key];
-        ++PicturesSent;
-        return true;
-    }
-    bool ShowKept(std::uint64_t window, std::uint64_t key) override {
-        const auto found = Kept.find(key);
-        if (window != kOverlay || found == Kept.end()) return false;
-        Shown = found->second;
-        return true;
-    }
-    void Forget(std::uint64_t) override { Kept.clear(); }
-    std::uint64_t MakeOverlay(std::uint64_t parent) override {
-        if (RefuseOverlay) return 0;
-        Parent = parent;
-        return kOverlay;
-    }
-    bool PlaceOverlay(std::uint64_t, int x, int y, int width, int height) override {
-        if (RefusePlace) return false;
-        Place = QRect(x, y, width, height);
-        Mapped = true;
-        return true;
-    }
-    void HideOverlay(std::uint64_t) override { Mapped = false; }
-    void DropOverlay(std::uint64_t) override {
-        Mapped = false;
-        Kept.clear();
-    }
-
-  private:
-    static constexpr std::uint64_t kOverlay = 77;
-};
-
 // Built before the program and gone after it: the highlight speaks to it until its end.
 struct Backgrounds {
-    FakeBackgrounds backgrounds;
+    RecordingBackgrounds backgrounds;
 };
 
 // The keyboard, its highlight shown through the fake.
@@ -137,9 +90,9 @@ TEST_F(HighlightBackgrounds, TheWindowSystemShowsTheHighlightAtItsPlaceAndQtPain
 }
 
 // Each way the window system can fail: Qt paints the highlight where it lies.
-class HighlightBackgroundsFailing : public HighlightBackgrounds,
-                                    public ::testing::WithParamInterface<bool FakeBackgrounds::*> {
-};
+class HighlightBackgroundsFailing
+    : public HighlightBackgrounds,
+      public ::testing::WithParamInterface<bool RecordingBackgrounds::*> {};
 
 TEST_P(HighlightBackgroundsFailing, QtPaintsTheHighlightAsWithoutTheWindowSystem) {
     backgrounds.*GetParam() = true;
@@ -151,9 +104,9 @@ TEST_P(HighlightBackgroundsFailing, QtPaintsTheHighlightAsWithoutTheWindowSystem
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFailure, HighlightBackgroundsFailing,
-                         ::testing::Values(&FakeBackgrounds::RefuseOverlay,
-                                           &FakeBackgrounds::RefusePictures,
-                                           &FakeBackgrounds::RefusePlace));
+                         ::testing::Values(&RecordingBackgrounds::RefuseOverlay,
+                                           &RecordingBackgrounds::RefusePictures,
+                                           &RecordingBackgrounds::RefusePlace));
 
 }  // namespace
 }  // namespace quovel::qt

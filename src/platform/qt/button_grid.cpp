@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHashFunctions>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -151,7 +152,11 @@ struct ButtonGrid::Cell final : ModelObserver {
 };
 
 ButtonGrid::ButtonGrid(FrontEnd& toolkit, Renderer& owner, ControlArray& array, QWidget* parent)
-    : QWidget(parent), m_toolkit(toolkit), m_owner(owner), m_array(&array) {
+    : QWidget(parent),
+      m_toolkit(toolkit),
+      m_owner(owner),
+      m_array(&array),
+      m_overlay(toolkit, *this, [this] { EndOverlay(true); }) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&GridFactory);
         return true;
@@ -177,6 +182,7 @@ ButtonGrid::~ButtonGrid() {
 }
 
 void ButtonGrid::Forget() {
+    EndOverlay(false);
     for (std::size_t i = 0; i < m_cells.size(); ++i) Release(static_cast<int>(i));
     m_cells.clear();
     m_order.clear();
@@ -193,6 +199,7 @@ void ButtonGrid::Release(int index) {
     if (cell->Model) cell->Model->SetObserver(nullptr);
     if (cell->AccessibleId != 0) QAccessible::deleteAccessibleInterface(cell->AccessibleId);
     if (cell->Visible) Damage(cell->Rect);
+    if (m_overlaid == index) EndOverlay(false);
     if (m_pressed == index) m_pressed = -1;
     cell.reset();
     m_structureChanged = true;
@@ -297,8 +304,10 @@ void ButtonGrid::Take(Cell& cell, std::uint32_t changes) {
         cell.Fore = p.ForeColor;
         cell.Back = p.BackColor;
     }
-    const bool fillChanged = (changes & changed::Progress) != 0;
-    if (fillChanged) StartFill(cell, cell.Model->ProgressMilliseconds());
+    if (m_overlaid == cell.Index && !cell.Visible) EndOverlay(false);
+    // A fill starting shows nothing yet: only a fill painted on the grid before is repainted.
+    const bool fillChanged =
+        (changes & changed::Progress) != 0 && StartFill(cell, cell.Model->ProgressMilliseconds());
     // Only what changes the key's picture repaints it: a pointer resting on a key reports
     // changes that draw nothing here.
     const bool redrawn = textChanged || before != cell.Rect || wasVisible != cell.Visible ||
@@ -335,14 +344,31 @@ void ButtonGrid::Damage(const QRect& rect) {
     m_damage += rect;
 }
 
-void ButtonGrid::StartFill(Cell& cell, int milliseconds) {
+bool ButtonGrid::StartFill(Cell& cell, int milliseconds) {
+    const bool painted = cell.FillDuration > 0 && m_overlaid != cell.Index &&
+                         FillHeight(cell.Rect.height(), cell.FillShownAt, cell.FillDuration) > 0;
+    if (m_overlaid == cell.Index) EndOverlay(false);
     cell.FillDuration = std::max(milliseconds, 0);
     cell.FillStart = m_clock.elapsed();
     cell.FillShownAt = 0;
     if (cell.FillDuration > 0 &&
         std::find(m_filling.begin(), m_filling.end(), cell.Index) == m_filling.end())
         m_filling.push_back(cell.Index);
+    if (cell.FillDuration > 0 && cell.Visible && !cell.Rect.isEmpty()) {
+        // The overlay goes to the latest fill; the one it showed before is painted here.
+        EndOverlay(true);
+        if (m_overlay.Start(cell.Rect)) m_overlaid = cell.Index;
+    }
     ScheduleRise();
+    return painted;
+}
+
+void ButtonGrid::EndOverlay(bool paintTheFill) {
+    if (m_overlaid < 0) return;
+    const int index = m_overlaid;
+    m_overlaid = -1;
+    m_overlay.Stop();
+    if (paintTheFill && Exists(index)) update(m_cells[static_cast<std::size_t>(index)]->Rect);
 }
 
 // Paints again only the rows each fill has risen by since it was last painted.
@@ -356,9 +382,13 @@ void ButtonGrid::RiseFills() {
         const int before = FillHeight(height, cell.FillShownAt, cell.FillDuration);
         cell.FillShownAt = std::min<std::int64_t>(now - cell.FillStart, cell.FillDuration);
         const int after = FillHeight(height, cell.FillShownAt, cell.FillDuration);
-        if (after > before && cell.Visible)
-            update(cell.Rect.left(), cell.Rect.top() + height - after, cell.Rect.width(),
-                   after - before);
+        if (after > before && cell.Visible) {
+            if (index == m_overlaid)
+                m_overlay.Rise(after);
+            else
+                update(cell.Rect.left(), cell.Rect.top() + height - after, cell.Rect.width(),
+                       after - before);
+        }
     }
     ScheduleRise();
 }
@@ -628,6 +658,12 @@ void ButtonGrid::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void ButtonGrid::hideEvent(QHideEvent* event) {
+    // Shown again, the grid paints the fill itself.
+    EndOverlay(false);
+    QWidget::hideEvent(event);
+}
+
 void ButtonGrid::leaveEvent(QEvent* event) {
     // A widget shown over the grid (the scanning highlight) takes the pointer without its
     // leaving the key under it; only a pointer outside the grid has left.
@@ -647,6 +683,13 @@ void ButtonGrid::PointerOver(int index) {
 void ButtonGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRegion& damaged = event->region();
+    if (m_overlaid >= 0 && !m_overlay.TakingPicture()) {
+        // The element under the overlay painted again: the overlay's picture follows it.
+        const Cell& cell = *m_cells[static_cast<std::size_t>(m_overlaid)];
+        if (damaged.intersects(cell.Rect))
+            m_overlay.OwnerPainted(
+                cell.Rect, FillHeight(cell.Rect.height(), cell.FillShownAt, cell.FillDuration));
+    }
     // The keys that meet the damaged rectangles, in ascending order, as the stacking is:
     // the painter is clipped to the damage, so the others would change no pixel.
     std::vector<int>& keys = m_candidates;
@@ -818,7 +861,12 @@ std::size_t ButtonGrid::CaptionKeyHash::operator()(const CaptionKey& key) const 
 void ButtonGrid::DrawFill(QPainter& painter, const Cell& cell) const {
     if (cell.FillDuration <= 0) return;
     const QRect& r = cell.Rect;
-    const int height = FillHeight(r.height(), cell.FillShownAt, cell.FillDuration);
+    int height = FillHeight(r.height(), cell.FillShownAt, cell.FillDuration);
+    if (cell.Index == m_overlaid) {
+        // The overlay shows it; its picture is of the fill full.
+        if (!m_overlay.TakingPicture()) return;
+        height = r.height();
+    }
     painter.fillRect(QRect(r.left(), r.top() + r.height() - height, r.width(), height),
                      FillColour(palette()));
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/qt/fill_overlay.h"
 #include "platform/qt/front_end.h"
 
 namespace quovel::qt {
@@ -67,6 +68,7 @@ class ButtonGrid final : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     struct Cell;
@@ -77,7 +79,11 @@ class ButtonGrid final : public QWidget {
     void Release(int index);
     void Take(Cell& cell, std::uint32_t changes);
     void Damage(const QRect& rect);
-    void StartFill(Cell& cell, int milliseconds);
+    // Starts (or, with 0, ends) an element's fill; true when the fill it showed before was
+    // painted on the grid, which a repaint must then take away.
+    bool StartFill(Cell& cell, int milliseconds);
+    // The overlay no longer shows the fill of the element it showed, if any: painted here.
+    void EndOverlay(bool paintTheFill);
     void RiseFills();
     void ScheduleRise();
     const QFont& FontFor(const FontModel& font);
@@ -124,6 +130,10 @@ class ButtonGrid final : public QWidget {
     std::vector<int> m_filling;
     QElapsedTimer m_clock;
     QTimer m_rise;
+    // Where the window system keeps pictures, one element's fill (the latest started) is
+    // shown by a window laid over it instead of by repaints of the grid.
+    FillOverlay m_overlay;
+    int m_overlaid = -1;
 
     // Where the elements lie: the area they cover cut into equal buckets, each listing the
     // elements whose place meets it, ascending. Built again on first use after a place

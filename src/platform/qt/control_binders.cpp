@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/caption_box.h"
 #include "platform/qt/conversions.h"
+#include "platform/qt/fill_overlay.h"
 #include "platform/qt/progress_fill.h"
 #include "platform/qt/twips.h"
 #include "platform/text.h"
@@ -123,12 +125,16 @@ class PointerWidget : public Base {
 };
 
 // How much of an interval has passed, as a fill rising from the button's bottom edge; it
-// runs only while the interval does, and stays full until the model takes it away. The
-// button is painted again only where the fill has risen, when it has.
+// runs only while the interval does, and stays full until the model takes it away. Where
+// the window system can, a window laid over the button shows it, a row more at each rise,
+// without painting the button; otherwise the button is painted again where the fill has
+// risen, when it has.
 class ProgressFill {
   public:
     ProgressFill(FrontEnd& toolkit, QWidget& button)
-        : m_button(button), m_rise(new QTimer(&button)) {
+        : m_button(button),
+          m_rise(new QTimer(&button)),
+          m_overlay(toolkit, button, [this] { m_button.update(); }) {
         toolkit.WatchPaintingTimer(*m_rise);
         m_rise->setObjectName(kFillTimerName);
         m_rise->setSingleShot(true);
@@ -137,28 +143,45 @@ class ProgressFill {
     }
     void Show(int milliseconds) {
         m_rise->stop();
+        // Only a fill the button painted itself needs a repaint to go.
+        const bool painted = !m_overlay.Running() && Height() > 0;
+        m_overlay.Stop();
         m_duration = std::max(milliseconds, 0);
         m_shownAt = 0;
         if (m_duration > 0) {
             m_clock.start();
+            m_overlay.Start(m_button.rect());
             ScheduleRise();
         }
-        m_button.update();
+        if (painted) m_button.update();
     }
-    void Paint(QPainter& painter) const {
+    void Paint(QPainter& painter) {
         if (m_duration <= 0) return;
-        const int height = FillHeight(m_button.height(), m_shownAt, m_duration);
+        int height = Height();
+        if (m_overlay.TakingPicture()) {
+            height = m_button.height();  // the overlay shows as many rows of it as are due
+        } else if (m_overlay.Running()) {
+            m_overlay.OwnerPainted(m_button.rect(), height);
+            return;
+        }
         painter.fillRect(QRect(0, m_button.height() - height, m_button.width(), height),
                          FillColour(m_button.palette()));
     }
+    // The button is hidden: shown again, it paints its fill itself.
+    void Hidden() { m_overlay.Stop(); }
 
   private:
+    int Height() const { return FillHeight(m_button.height(), m_shownAt, m_duration); }
     void Rise() {
-        const int before = FillHeight(m_button.height(), m_shownAt, m_duration);
+        const int before = Height();
         m_shownAt = m_clock.elapsed();
-        const int after = FillHeight(m_button.height(), m_shownAt, m_duration);
-        if (after > before)
-            m_button.update(0, m_button.height() - after, m_button.width(), after - before);
+        const int after = Height();
+        if (after > before) {
+            if (m_overlay.Running())
+                m_overlay.Rise(after);
+            else
+                m_button.update(0, m_button.height() - after, m_button.width(), after - before);
+        }
         ScheduleRise();
     }
     void ScheduleRise() {
@@ -175,6 +198,7 @@ class ProgressFill {
     QElapsedTimer m_clock;
     int m_duration = 0;          // 0: no fill
     std::int64_t m_shownAt = 0;  // how far into the interval the fill shown stands
+    FillOverlay m_overlay;
 };
 
 // A button's picture as the style draws it, kept for as long as nothing it depends on
@@ -257,6 +281,10 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
         QPainter painter(this);
         painter.drawPixmap(0, 0, m_faces.Of(*this, option));
         m_progress.Paint(painter);
+    }
+    void hideEvent(QHideEvent* event) override {
+        m_progress.Hidden();
+        QPushButton::hideEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool click =

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace quovel {
@@ -215,6 +216,31 @@ bool X11WindowBackgrounds::PlaceOverlay(std::uint64_t overlay, int x, int y, int
     kept.Height = height;
     kept.Mapped = true;
     Unchecked(kept, first);
+    XFlush(display);
+    return true;
+}
+
+bool X11WindowBackgrounds::ShowPart(std::uint64_t window, int left, int top, int width,
+                                    int height) {
+    const auto id = static_cast<unsigned long>(window);
+    if (id == 0) return false;
+    if (const auto found = m_windows.find(id);
+        found != m_windows.end() && FailedEarlier(found->second)) {
+        Drop(id);
+        return false;
+    }
+    Display* display = m_connection.Dpy();
+    int event = 0, error = 0;
+    if (!XShapeQueryExtension(display, &event, &error)) return false;
+    XRectangle part{static_cast<short>(left), static_cast<short>(top),
+                    static_cast<unsigned short>(std::max(width, 0)),
+                    static_cast<unsigned short>(std::max(height, 0))};
+    {
+        // Not waited for, as a kept picture is not: a window gone is harmless here.
+        XErrorTrap trap(m_connection);
+        XShapeCombineRectangles(display, id, ShapeBounding, 0, 0, &part,
+                                width > 0 && height > 0 ? 1 : 0, ShapeSet, Unsorted);
+    }
     XFlush(display);
     return true;
 }

@@ -20,6 +20,7 @@ class X11WindowBackgrounds final : public WindowBackgrounds {
 
     bool Show(std::uint64_t window, std::uint64_t key, const PixelPicture& picture) override;
     bool ShowKept(std::uint64_t window, std::uint64_t key) override;
+    bool ShowPart(std::uint64_t window, int left, int top, int width, int height) override;
     void Forget(std::uint64_t window) override;
     std::uint64_t MakeOverlay(std::uint64_t parent) override;
     bool PlaceOverlay(std::uint64_t overlay, int x, int y, int width, int height) override;
