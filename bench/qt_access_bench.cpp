@@ -141,9 +141,11 @@ BENCHMARK(BM_ScanStepAndRepaint)
     ->Unit(benchmark::kMicrosecond);
 
 // One scanning step as the running keyboard takes it: the tick, then the event loop's
-// repaint of what the step changed.
-void BM_ScanStepPainted(benchmark::State& state) {
-    KeyboardUnderTest keyboard(static_cast<std::int16_t>(state.range(0)), 0);
+// repaint of what the step changed. With backgrounds, the window system shows the highlight
+// as a window background (as on X11): the step moves the highlight's window and names its
+// picture, and Qt paints nothing.
+void ScanStep(benchmark::State& state, quovel::WindowBackgrounds* backgrounds) {
+    KeyboardUnderTest keyboard(static_cast<std::int16_t>(state.range(0)), 0, backgrounds);
     keyboard.program.State.RowScanOn = quovel::kFalse;
     PaintCounter painted;
     for (auto _ : state) {
@@ -152,23 +154,16 @@ void BM_ScanStepPainted(benchmark::State& state) {
     }
     painted.Report(state, true);
 }
+void BM_ScanStepPainted(benchmark::State& state) {
+    ScanStep(state, nullptr);
+}
 BENCHMARK(BM_ScanStepPainted)
     ->Arg(quovel::kFullKeyboard)
     ->Arg(quovel::kQwertyKeyboard)
     ->Unit(benchmark::kMicrosecond);
-
-// The same where the window system shows the highlight as a window background (as on X11):
-// the step moves the highlight's window and names its picture, and Qt paints nothing.
 void BM_ScanStepThroughBackgrounds(benchmark::State& state) {
     AcceptedBackgrounds backgrounds;
-    KeyboardUnderTest keyboard(static_cast<std::int16_t>(state.range(0)), 0, &backgrounds);
-    keyboard.program.State.RowScanOn = quovel::kFalse;
-    PaintCounter painted;
-    for (auto _ : state) {
-        keyboard.toolkit.Dispatch([&] { quovel::Timer2_Tick(keyboard.program); });
-        QCoreApplication::processEvents();
-    }
-    painted.Report(state, true);
+    ScanStep(state, &backgrounds);
 }
 BENCHMARK(BM_ScanStepThroughBackgrounds)
     ->Arg(quovel::kFullKeyboard)

@@ -18,20 +18,10 @@
 
 #include "platform/qt/progress_fill.h"
 #include "qt_program_test.h"
+#include "wait_for.h"
 
 namespace quovel::qt {
 namespace {
-
-// Processes events until the condition holds or a generous deadline passes.
-bool WaitFor(const std::function<bool()>& condition, int deadlineMilliseconds = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > deadlineMilliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class AccessFrontEnd : public QtProgramTest {
   protected:
@@ -109,13 +99,7 @@ TEST_F(AccessFrontEnd, BetweenTheKeysOfAGridLiesTheBackground) {
 
 // A key of a grid fills as a key of its own does, and is as before once the fill is taken away.
 TEST_F(AccessFrontEnd, AKeyOfAGridShowsTheProgressFill) {
-    toolkit.Dispatch([&] {
-        program.State.CustomRows = 15;
-        program.State.CustomColumns = 20;
-        program.State.CustomKeys.assign(300, "k");
-        KeyboardCommand(program, kCustomKeyboard);
-    });
-    QWidget* grid = window->Area()->childAt(QPoint(5, 5));
+    QWidget* grid = ShowGridKeyboard();
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(KeyWidget(0), nullptr);
     const QRect key(0, 0, 10, 10);

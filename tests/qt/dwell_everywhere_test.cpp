@@ -32,6 +32,7 @@
 #include "platform/qt/dwell_everywhere.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_toolkit.h"
+#include "wait_for.h"
 
 namespace quovel::qt {
 namespace {
@@ -39,16 +40,6 @@ namespace {
 constexpr int kDwell = 120;
 // Long enough for a loaded machine to show the fill part of the way.
 constexpr int kSlowDwell = 800;
-
-bool WaitFor(const std::function<bool()>& condition, int deadlineMilliseconds = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > deadlineMilliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // Lets time pass with events running, for what must not happen.
 void Linger(int milliseconds) {

@@ -20,19 +20,10 @@
 #include "platform/qt/progress_fill.h"
 #include "qt_program_test.h"
 #include "recording_backgrounds.h"
+#include "wait_for.h"
 
 namespace quovel::qt {
 namespace {
-
-bool WaitFor(const std::function<bool()>& condition, int deadlineMilliseconds = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > deadlineMilliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // Built before the program and gone after it: the fill speaks to it until its end.
 struct WithRecording {
@@ -156,13 +147,7 @@ TEST_F(FillOverlayTest, ShownAtTheFirstRowGrownARowAtATimeAndGoneAtEveryEnd) {
 
 // A key of a grid (more than 256 keys, drawn in one widget) fills by the overlay as well.
 TEST_F(FillOverlayTest, AKeyOfAGridFillsByTheOverlay) {
-    toolkit.Dispatch([&] {
-        program.State.CustomRows = 15;
-        program.State.CustomColumns = 20;
-        program.State.CustomKeys.assign(300, "k");
-        KeyboardCommand(program, kCustomKeyboard);
-    });
-    QWidget* grid = window->Area()->childAt(QPoint(5, 5));
+    QWidget* grid = ShowGridKeyboard();
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(Key(0), nullptr) << "no widget of its own: the keys are drawn in one";
     const QImage before = window->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -38,6 +38,19 @@ class QtProgramTest : public ::testing::Test {
         window = toolkit.WindowOf(program.Main);
         EXPECT_NE(window, nullptr);
     }
+    // A custom keyboard of 15 rows of 20 keys, each "k": more keys than get widgets of their
+    // own, so drawn in one grid, which it returns.
+    QWidget* ShowGridKeyboard() {
+        toolkit.Dispatch([&] {
+            program.State.CustomRows = 15;
+            program.State.CustomColumns = 20;
+            program.State.CustomKeys.assign(300, "k");
+            KeyboardCommand(program, kCustomKeyboard);
+        });
+        QWidget* grid = window->Area()->childAt(QPoint(5, 5));
+        EXPECT_NE(grid, nullptr);
+        return grid;
+    }
     QPushButton* KeyWidget(int index) const {
         return qobject_cast<QPushButton*>(window->WidgetOf(program.Main.KeyButton, index));
     }

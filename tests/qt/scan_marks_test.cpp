@@ -24,19 +24,10 @@
 #include "platform/forms.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_toolkit.h"
+#include "wait_for.h"
 
 namespace quovel::qt {
 namespace {
-
-bool WaitFor(const std::function<bool()>& condition, int deadlineMilliseconds = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > deadlineMilliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class Scanned final : public FormModel {
   public:
