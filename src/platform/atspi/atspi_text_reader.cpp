@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/run_time_library.h"
+
 namespace quovel {
 namespace {
 
@@ -44,12 +46,6 @@ struct AtspiLibrary {
     decltype(&g_free) Free = nullptr;
 };
 
-template <class Function>
-bool Take(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // Loaded once and never unloaded (the object system cannot be); null, said once on the
 // standard error, when it is not there: the suggestions then follow the keys typed only.
 const AtspiLibrary* Library() {
@@ -57,29 +53,30 @@ const AtspiLibrary* Library() {
         void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         static AtspiLibrary library;
         const bool complete =
-            handle && Take(handle, "atspi_init", library.Init) &&
-            Take(handle, "atspi_exit", library.Exit) &&
-            Take(handle, "atspi_set_timeout", library.SetTimeout) &&
-            Take(handle, "atspi_get_desktop", library.GetDesktop) &&
-            Take(handle, "atspi_accessible_get_child_count", library.GetChildCount) &&
-            Take(handle, "atspi_accessible_get_child_at_index", library.GetChildAtIndex) &&
-            Take(handle, "atspi_accessible_get_process_id", library.GetProcessId) &&
-            Take(handle, "atspi_accessible_clear_cache", library.ClearCache) &&
-            Take(handle, "atspi_accessible_get_state_set", library.GetStateSet) &&
-            Take(handle, "atspi_accessible_get_role", library.GetRole) &&
-            Take(handle, "atspi_accessible_get_collection_iface", library.GetCollection) &&
-            Take(handle, "atspi_accessible_get_text_iface", library.GetText) &&
-            Take(handle, "atspi_state_set_new", library.NewStateSet) &&
-            Take(handle, "atspi_state_set_add", library.AddState) &&
-            Take(handle, "atspi_state_set_contains", library.ContainsState) &&
-            Take(handle, "atspi_match_rule_new", library.NewMatchRule) &&
-            Take(handle, "atspi_collection_get_matches", library.GetMatches) &&
-            Take(handle, "atspi_text_get_caret_offset", library.GetCaretOffset) &&
-            Take(handle, "atspi_text_get_text", library.GetTextRange) &&
-            Take(handle, "g_object_ref", library.Ref) &&
-            Take(handle, "g_object_unref", library.Unref) &&
-            Take(handle, "g_error_free", library.FreeError) &&
-            Take(handle, "g_array_free", library.FreeArray) && Take(handle, "g_free", library.Free);
+            handle && TakeFunction(handle, "atspi_init", library.Init) &&
+            TakeFunction(handle, "atspi_exit", library.Exit) &&
+            TakeFunction(handle, "atspi_set_timeout", library.SetTimeout) &&
+            TakeFunction(handle, "atspi_get_desktop", library.GetDesktop) &&
+            TakeFunction(handle, "atspi_accessible_get_child_count", library.GetChildCount) &&
+            TakeFunction(handle, "atspi_accessible_get_child_at_index", library.GetChildAtIndex) &&
+            TakeFunction(handle, "atspi_accessible_get_process_id", library.GetProcessId) &&
+            TakeFunction(handle, "atspi_accessible_clear_cache", library.ClearCache) &&
+            TakeFunction(handle, "atspi_accessible_get_state_set", library.GetStateSet) &&
+            TakeFunction(handle, "atspi_accessible_get_role", library.GetRole) &&
+            TakeFunction(handle, "atspi_accessible_get_collection_iface", library.GetCollection) &&
+            TakeFunction(handle, "atspi_accessible_get_text_iface", library.GetText) &&
+            TakeFunction(handle, "atspi_state_set_new", library.NewStateSet) &&
+            TakeFunction(handle, "atspi_state_set_add", library.AddState) &&
+            TakeFunction(handle, "atspi_state_set_contains", library.ContainsState) &&
+            TakeFunction(handle, "atspi_match_rule_new", library.NewMatchRule) &&
+            TakeFunction(handle, "atspi_collection_get_matches", library.GetMatches) &&
+            TakeFunction(handle, "atspi_text_get_caret_offset", library.GetCaretOffset) &&
+            TakeFunction(handle, "atspi_text_get_text", library.GetTextRange) &&
+            TakeFunction(handle, "g_object_ref", library.Ref) &&
+            TakeFunction(handle, "g_object_unref", library.Unref) &&
+            TakeFunction(handle, "g_error_free", library.FreeError) &&
+            TakeFunction(handle, "g_array_free", library.FreeArray) &&
+            TakeFunction(handle, "g_free", library.Free);
         if (complete) return &library;
         std::fprintf(stderr,
                      "quovel: the accessibility library (%s) is %s: the suggestions follow "

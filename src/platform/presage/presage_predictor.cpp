@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/run_time_library.h"
+
 namespace quovel {
 namespace {
 
@@ -30,11 +32,6 @@ struct PresageLibrary {
     decltype(&presage_free_string_array) FreeStringArray = nullptr;
 };
 
-template <class Function>
-void Take(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-}
-
 // Loaded once for the whole run and never unloaded: the engine's own static objects and
 // its database library's stay valid until the process ends.
 Result<const PresageLibrary*> LoadLibrary() {
@@ -44,14 +41,14 @@ Result<const PresageLibrary*> LoadLibrary() {
             return Failure{"the word prediction library (" + std::string(kLibrary) +
                            ") is not installed"};
         static PresageLibrary library;
-        Take(handle, "presage_new_with_config", library.NewWithConfig);
-        Take(handle, "presage_free", library.Free);
-        Take(handle, "presage_predict", library.Predict);
-        Take(handle, "presage_learn", library.Learn);
-        Take(handle, "presage_config_set", library.ConfigSet);
-        Take(handle, "presage_free_string_array", library.FreeStringArray);
-        if (!library.NewWithConfig || !library.Free || !library.Predict || !library.Learn ||
-            !library.ConfigSet || !library.FreeStringArray)
+        const bool complete =
+            TakeFunction(handle, "presage_new_with_config", library.NewWithConfig) &&
+            TakeFunction(handle, "presage_free", library.Free) &&
+            TakeFunction(handle, "presage_predict", library.Predict) &&
+            TakeFunction(handle, "presage_learn", library.Learn) &&
+            TakeFunction(handle, "presage_config_set", library.ConfigSet) &&
+            TakeFunction(handle, "presage_free_string_array", library.FreeStringArray);
+        if (!complete)
             return Failure{"the word prediction library (" + std::string(kLibrary) +
                            ") lacks what Quovel uses"};
         return &library;

@@ -5,17 +5,14 @@
 
 #include <string>
 
+#include "platform/run_time_library.h"
+
 namespace quovel {
 namespace {
 
 // The client library's soname: the one the -dev package's header belongs to.
 constexpr const char* kLibrary = "libspeechd.so.2";
 constexpr const char* kClientName = "quovel";
-
-template <class Function>
-Function* Symbol(void* library, const char* name) {
-    return reinterpret_cast<Function*>(dlsym(library, name));
-}
 
 }  // namespace
 
@@ -45,14 +42,11 @@ Result<> SpeechDispatcher::Connect() {
             Failure{"speech-dispatcher's library (" + std::string(kLibrary) + ") is not installed"};
         return m_failure;
     }
-    library->Open = Symbol<std::remove_pointer_t<decltype(&spd_open)>>(library->Handle, "spd_open");
-    library->SayText =
-        Symbol<std::remove_pointer_t<decltype(&spd_say)>>(library->Handle, "spd_say");
-    library->Cancel =
-        Symbol<std::remove_pointer_t<decltype(&spd_cancel)>>(library->Handle, "spd_cancel");
-    library->Close =
-        Symbol<std::remove_pointer_t<decltype(&spd_close)>>(library->Handle, "spd_close");
-    if (!library->Open || !library->SayText || !library->Cancel || !library->Close) {
+    void* handle = library->Handle;
+    if (!TakeFunction(handle, "spd_open", library->Open) ||
+        !TakeFunction(handle, "spd_say", library->SayText) ||
+        !TakeFunction(handle, "spd_cancel", library->Cancel) ||
+        !TakeFunction(handle, "spd_close", library->Close)) {
         m_failure = Failure{"speech-dispatcher's library lacks what Quovel uses"};
         return m_failure;
     }
