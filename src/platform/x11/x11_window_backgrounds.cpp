@@ -54,6 +54,11 @@ bool SyncReady(Display* display) {
            XSyncInitialize(display, &major, &minor);
 }
 
+// The requests sent on a timing connection before its answers are caught up with, and the
+// most steps one call sends (two requests each): together well below Xlib's own limit.
+constexpr unsigned long kMostUnanswered = 1UL << 15;
+constexpr std::size_t kMostSteps = 8192;
+
 XRectangle Rectangle(int left, int top, int width, int height) {
     return XRectangle{static_cast<short>(left), static_cast<short>(top),
                       static_cast<unsigned short>(std::max(width, 0)),
@@ -337,6 +342,11 @@ Display* X11WindowBackgrounds::TimingFor(Kept& kept) {
     XErrorTrap trap(m_connection);
     XEvent event;
     while (XPending(kept.Timing) > 0) XNextEvent(kept.Timing, &event);
+    // Xlib waits for an answer of its own once some 61,000 requests have gone unanswered,
+    // which behind steps still due would wait for their moments. Waited for here instead,
+    // while every step sent is released, and well before a call's steps could reach it.
+    if (NextRequest(kept.Timing) - LastKnownRequestProcessed(kept.Timing) > kMostUnanswered)
+        XSync(kept.Timing, False);
     return kept.Timing;
 }
 
@@ -354,7 +364,8 @@ bool X11WindowBackgrounds::ShowParts(std::uint64_t window, std::span<const Timed
     EndTimed(kept);
     // The window that shows the parts shows the picture of ours this one shows: without
     // one, it would show whatever lay on the screen.
-    if (kept.Background == 0 || parts.empty() || !ServerTimes()) return false;
+    if (kept.Background == 0 || parts.empty() || parts.size() > kMostSteps || !ServerTimes())
+        return false;
     Display* timing = TimingFor(kept);
     if (!timing) return false;
     Display* display = m_connection.Dpy();
