@@ -116,6 +116,14 @@ bool X11WindowBackgrounds::FailedEarlier(Kept& kept) {
     return *failed;
 }
 
+X11WindowBackgrounds::Kept* X11WindowBackgrounds::Live(unsigned long window) {
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) return nullptr;
+    if (!FailedEarlier(found->second)) return &found->second;
+    Drop(window);
+    return nullptr;
+}
+
 unsigned long X11WindowBackgrounds::ContextFor(int depth, unsigned long drawable) {
     void*& context = m_contexts[depth];
     if (!context) context = XCreateGC(m_connection.Dpy(), drawable, 0, nullptr);
@@ -184,13 +192,9 @@ bool X11WindowBackgrounds::Show(std::uint64_t window, std::uint64_t key,
 
 bool X11WindowBackgrounds::ShowKept(std::uint64_t window, std::uint64_t key) {
     const auto id = static_cast<unsigned long>(window);
-    const auto found = m_windows.find(id);
-    if (found == m_windows.end()) return false;
-    Kept& kept = found->second;
-    if (FailedEarlier(kept)) {
-        Drop(id);
-        return false;
-    }
+    Kept* const live = Live(id);
+    if (!live) return false;
+    Kept& kept = *live;
     const auto pixmap = kept.Pixmaps.find(key);
     if (pixmap == kept.Pixmaps.end()) return false;
     Display* display = m_connection.Dpy();
@@ -261,11 +265,9 @@ bool X11WindowBackgrounds::PlaceOverlay(std::uint64_t overlay, int x, int y, int
     const auto found = m_windows.find(id);
     if (found == m_windows.end() || !found->second.Overlay || width <= 0 || height <= 0)
         return false;
-    Kept& kept = found->second;
-    if (FailedEarlier(kept)) {
-        Drop(id);
-        return false;
-    }
+    Kept* const live = Live(id);
+    if (!live) return false;
+    Kept& kept = *live;
     const bool moved = kept.X != x || kept.Y != y || kept.Width != width || kept.Height != height;
     if (!moved && kept.Mapped) return true;
     Display* display = m_connection.Dpy();
@@ -354,13 +356,9 @@ bool X11WindowBackgrounds::ShowParts(std::uint64_t window, std::span<const Timed
     using Clock = std::chrono::steady_clock;
     const Clock::time_point called = Clock::now();
     const auto id = static_cast<unsigned long>(window);
-    const auto found = m_windows.find(id);
-    if (found == m_windows.end()) return false;
-    Kept& kept = found->second;
-    if (FailedEarlier(kept)) {
-        Drop(id);
-        return false;
-    }
+    Kept* const live = Live(id);
+    if (!live) return false;
+    Kept& kept = *live;
     EndTimed(kept);
     // The window that shows the parts shows the picture of ours this one shows: without
     // one, it would show whatever lay on the screen.
