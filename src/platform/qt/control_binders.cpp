@@ -311,9 +311,21 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
         m_progress.Hidden();
         QPushButton::hideEvent(event);
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) m_pressedAt = event->timestamp();
+        PointerWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        // No hand leaves a key in the moment it presses it: such a move only says where Qt,
+        // behind on its events, wrongly placed the release.
+        if ((event->buttons() & Qt::LeftButton) && isDown() && InTheMomentOfThePress(*event))
+            return;
+        PointerWidget::mouseMoveEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool click =
-            event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+            event->button() == Qt::LeftButton && isDown() &&
+            (hitButton(event->position().toPoint()) || InTheMomentOfThePress(*event));
         if (!click) {
             QPushButton::mouseReleaseEvent(event);
             return;
@@ -328,8 +340,19 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
     }
 
   private:
+    // A press and release this close are one click on the key pressed, wherever the release
+    // is said to be. Clickers for head and eye pointers send both at once; when the keyboard
+    // fell behind by a click, Qt 6.4 gave such a release the place of the next click, and
+    // the key took it as the pointer sliding off.
+    static constexpr unsigned long kMomentOfThePressMilliseconds = 2;
+    bool InTheMomentOfThePress(const QMouseEvent& event) const {
+        return event.timestamp() >= m_pressedAt &&
+               event.timestamp() - m_pressedAt <= kMomentOfThePressMilliseconds;
+    }
+
     ProgressFill m_progress;
     ButtonFaces m_faces;
+    unsigned long long m_pressedAt = 0;  // the timestamp of the last left press
 };
 
 class ButtonBinder final : public ControlBinder {
