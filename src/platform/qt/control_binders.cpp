@@ -316,16 +316,15 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
         PointerWidget::mousePressEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        // No hand leaves a key in the moment it presses it: such a move only says where Qt,
-        // behind on its events, wrongly placed the release.
-        if ((event->buttons() & Qt::LeftButton) && isDown() && InTheMomentOfThePress(*event))
+        if ((event->buttons() & Qt::LeftButton) && isDown() &&
+            InTheMomentOfThePress(*event, m_pressedAt))
             return;
         PointerWidget::mouseMoveEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool click =
             event->button() == Qt::LeftButton && isDown() &&
-            (hitButton(event->position().toPoint()) || InTheMomentOfThePress(*event));
+            (hitButton(event->position().toPoint()) || InTheMomentOfThePress(*event, m_pressedAt));
         if (!click) {
             QPushButton::mouseReleaseEvent(event);
             return;
@@ -340,16 +339,6 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
     }
 
   private:
-    // A press and release this close are one click on the key pressed, wherever the release
-    // is said to be. Clickers for head and eye pointers send both at once; when the keyboard
-    // fell behind by a click, Qt 6.4 gave such a release the place of the next click, and
-    // the key took it as the pointer sliding off.
-    static constexpr unsigned long kMomentOfThePressMilliseconds = 2;
-    bool InTheMomentOfThePress(const QMouseEvent& event) const {
-        return event.timestamp() >= m_pressedAt &&
-               event.timestamp() - m_pressedAt <= kMomentOfThePressMilliseconds;
-    }
-
     ProgressFill m_progress;
     ButtonFaces m_faces;
     unsigned long long m_pressedAt = 0;  // the timestamp of the last left press
