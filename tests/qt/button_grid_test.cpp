@@ -115,11 +115,19 @@ TEST_F(ButtonGridTest, ThePointerPressesMovesOverAndClicksEachKey) {
 
     // Released off the key: no click. The pressed key keeps the pointer meanwhile.
     log.clear();
-    QTest::mousePress(grid, Qt::LeftButton, {}, Centre(37));
-    QTest::mouseMove(grid, Centre(38));
+    QTest::mousePress(grid, Qt::LeftButton, {}, Centre(37), 200);
+    QTest::mouseMove(grid, Centre(38), 40);
     EXPECT_FALSE(grid->DownAt(37)) << "shown released while the pointer is off it";
-    QTest::mouseRelease(grid, Qt::LeftButton, {}, Centre(38));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, Centre(38), 40);
     EXPECT_EQ(log, (std::vector<std::string>{"down 37 L 150,150", "move 37 450,150"}));
+
+    // A release in the moment of the press is on the key pressed, wherever it is said to be:
+    // Qt, behind on its events, has given such a release, and a move before it, the place of
+    // the next click.
+    log.clear();
+    QTest::mousePress(grid, Qt::LeftButton, {}, Centre(37), 200);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, Centre(38), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"down 37 L 150,150", "click 37"}));
 
     log.clear();
     QTest::mouseMove(grid, Centre(40) + QPoint(-5, 3));

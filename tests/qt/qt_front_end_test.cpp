@@ -195,16 +195,31 @@ TEST_F(FrontEnd, ClickOnAKeyReachesTheModel) {
     EXPECT_EQ(clicked, std::vector<int>{0});
     EXPECT_EQ(KeyWidget(0)->text(), "x");
 
-    // The pointer: once per press and release on the key, none when released off it.
+    // The pointer: once per press and release on the key, none when released off it. A
+    // release in the moment of the press is on the key pressed, wherever it is said to be:
+    // Qt, behind on its events, has given such a release the place of the next click.
     QPushButton* key = KeyWidget(0);
     ASSERT_NE(key, nullptr);
-    QTest::mouseClick(key, Qt::LeftButton);
-    EXPECT_EQ(clicked, (std::vector<int>{0, 0}));
-    EXPECT_FALSE(key->isDown());
-    QTest::mousePress(key, Qt::LeftButton);
-    QTest::mouseRelease(key, Qt::LeftButton, {}, QPoint(key->width() + 5, key->height() / 2));
-    EXPECT_EQ(clicked, (std::vector<int>{0, 0}));
-    EXPECT_FALSE(key->isDown());
+    const QPoint off(key->width() + 5, key->height() / 2);
+    struct Release {
+        const char* what;
+        QPoint at;
+        int afterMilliseconds;
+        bool clicks;
+    };
+    const Release releases[] = {
+        {"on the key", key->rect().center(), 80, true},
+        {"off the key", off, 80, false},
+        {"said to be off, in the moment of the press", off, 1, true},
+    };
+    for (const Release& release : releases) {
+        SCOPED_TRACE(release.what);
+        clicked.clear();
+        QTest::mousePress(key, Qt::LeftButton, {}, key->rect().center(), 200);
+        QTest::mouseRelease(key, Qt::LeftButton, {}, release.at, release.afterMilliseconds);
+        EXPECT_EQ(clicked, release.clicks ? std::vector<int>{0} : std::vector<int>{});
+        EXPECT_FALSE(key->isDown());
+    }
 }
 
 TEST_F(FrontEnd, MenusShowCaptionsChecksAndStates) {

@@ -630,6 +630,7 @@ void ButtonGrid::mousePressEvent(QMouseEvent* event) {
     const QPointF at = InTwips(*m_cells[static_cast<std::size_t>(index)], event->position());
     if (event->button() == Qt::LeftButton) {
         m_pressed = index;
+        m_pressedAt = event->timestamp();
         m_pressedInside = true;
         update(RectOf(index));
     }
@@ -644,6 +645,11 @@ void ButtonGrid::mousePressEvent(QMouseEvent* event) {
 void ButtonGrid::mouseMoveEvent(QMouseEvent* event) {
     // While the left button is down the pressed element has the pointer, as a pressed
     // button keeps it; otherwise the element under the pointer.
+    if (m_pressed >= 0 && (event->buttons() & Qt::LeftButton) &&
+        InTheMomentOfThePress(*event, m_pressedAt)) {
+        event->accept();
+        return;
+    }
     const QPoint point = event->position().toPoint();
     const int index = m_pressed >= 0 && Exists(m_pressed) ? m_pressed : IndexAt(point);
     PointerOver(index);
@@ -670,7 +676,8 @@ void ButtonGrid::mouseReleaseEvent(QMouseEvent* event) {
     }
     const int index = m_pressed;
     m_pressed = -1;
-    const bool click = Exists(index) && RectOf(index).contains(event->position().toPoint());
+    const bool click = Exists(index) && (RectOf(index).contains(event->position().toPoint()) ||
+                                         InTheMomentOfThePress(*event, m_pressedAt));
     update(RectOf(index));
     // The key fires at once; its picture as released comes with the next paint.
     if (click) Press(index);

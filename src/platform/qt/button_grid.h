@@ -126,6 +126,7 @@ class ButtonGrid final : public QWidget {
     int m_damagedRects = 0;
     bool m_damageAll = false;
     int m_pressed = -1;
+    unsigned long long m_pressedAt = 0;  // the timestamp of its press
     int m_pointerOver = -1;
     bool m_pressedInside = false;
     // The elements whose progress fill is rising, and the timer of the next rise of any.

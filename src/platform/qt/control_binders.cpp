@@ -311,9 +311,20 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
         m_progress.Hidden();
         QPushButton::hideEvent(event);
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) m_pressedAt = event->timestamp();
+        PointerWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if ((event->buttons() & Qt::LeftButton) && isDown() &&
+            InTheMomentOfThePress(*event, m_pressedAt))
+            return;
+        PointerWidget::mouseMoveEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool click =
-            event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+            event->button() == Qt::LeftButton && isDown() &&
+            (hitButton(event->position().toPoint()) || InTheMomentOfThePress(*event, m_pressedAt));
         if (!click) {
             QPushButton::mouseReleaseEvent(event);
             return;
@@ -330,6 +341,7 @@ class ButtonWidget final : public PointerWidget<QPushButton> {
   private:
     ProgressFill m_progress;
     ButtonFaces m_faces;
+    unsigned long long m_pressedAt = 0;  // the timestamp of the last left press
 };
 
 class ButtonBinder final : public ControlBinder {

@@ -1,10 +1,11 @@
 #pragma once
 // The model's plain values as Qt has them: UTF-8 text, 0xRRGGBB colours, fonts, mouse
-// buttons.
+// buttons and clicks.
 
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QMouseEvent>
 #include <QString>
 #include <optional>
 #include <string>
@@ -33,6 +34,17 @@ inline QFont FontOf(const FontModel& font) {
     result.setBold(font.Bold);
     result.setPointSizeF(UsablePointSize(font.Size));
     return result;
+}
+
+// Whether a pointer event comes in the moment of a press at pressedAt (a timestamp): a
+// release then is one click on the key pressed, wherever it is said to be, and a move says
+// nothing. Clickers for head and eye pointers send press and release at once, a loaded
+// machine a few milliseconds apart; when the keyboard fell behind by a click, Qt 6.4 gave
+// such a release the place of the next click, which the key took for the pointer sliding
+// off. A hand that slips off a key within the moment meant the click all the same.
+inline bool InTheMomentOfThePress(const QMouseEvent& event, unsigned long long pressedAt) {
+    constexpr unsigned long long kMomentMilliseconds = 30;
+    return event.timestamp() >= pressedAt && event.timestamp() - pressedAt <= kMomentMilliseconds;
 }
 
 inline std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
