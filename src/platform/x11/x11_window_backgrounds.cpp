@@ -389,10 +389,10 @@ bool X11WindowBackgrounds::ShowParts(std::uint64_t window, std::span<const Timed
             values.colormap = kept.Colormap;
             // Never the window manager's, should the window be a top-level one.
             values.override_redirect = True;
-            shower = XCreateWindow(
-                display, kept.Parent, x, y, width, height, border, kept.Depth, InputOutput,
-                static_cast<Visual*>(kept.Visual),
-                CWBackPixmap | CWBorderPixel | CWOverrideRedirect | CWColormap, &values);
+            shower = XCreateWindow(display, kept.Parent, x, y, width, height, border, kept.Depth,
+                                   InputOutput, static_cast<Visual*>(kept.Visual),
+                                   CWBackPixmap | CWBorderPixel | CWOverrideRedirect | CWColormap,
+                                   &values);
             XShapeCombineRectangles(display, shower, ShapeInput, 0, 0, nullptr, 0, ShapeSet,
                                     Unsorted);
             if (due > 0) {
