@@ -61,6 +61,8 @@ class AcceptedBackgrounds final : public quovel::WindowBackgrounds {
     }
     bool ShowKept(std::uint64_t, std::uint64_t key) override { return key <= m_kept; }
     bool ShowPart(std::uint64_t, int, int, int, int) override { return true; }
+    bool ShowParts(std::uint64_t, std::span<const quovel::TimedPart>) override { return true; }
+    void EndParts(std::uint64_t) override {}
     void Forget(std::uint64_t) override { m_kept = 0; }
     std::uint64_t MakeOverlay(std::uint64_t) override { return 1; }
     bool PlaceOverlay(std::uint64_t, int, int, int, int) override { return true; }

@@ -6,7 +6,9 @@
 // again: a highlight that steps from key to key sends each key's picture once.
 // Optional: where a platform has no such service, the toolkit paints its windows itself.
 
+#include <chrono>
 #include <cstdint>
+#include <span>
 
 namespace quovel {
 
@@ -16,6 +18,13 @@ struct PixelPicture {
     int Width = 0;
     int Height = 0;
     int RowPixels = 0;
+};
+
+// One step of a window's parts shown one after another: from After on (counted from the call
+// that gives the steps), the window shows the rectangle, as ShowPart would show it then.
+struct TimedPart {
+    std::chrono::steady_clock::duration After{};
+    int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
 class WindowBackgrounds {
@@ -38,6 +47,17 @@ class WindowBackgrounds {
     // by the toolkit. False when the window system cannot (the window is gone): the caller
     // then paints what it shows itself.
     virtual bool ShowPart(std::uint64_t window, int left, int top, int width, int height) = 0;
+    // Shows the window's parts one after another, each at its moment, by the window system
+    // alone: the caller is not woken for any of them. The parts are in the order of their
+    // moments; those already due show at once, and the last stays shown. ShowPart, ShowParts,
+    // EndParts or Forget for the window end the steps not yet shown; a picture shown on it
+    // meanwhile (Show, ShowKept) shows through the steps that follow. False when the window
+    // system cannot time them (or the window is gone): then nothing of them shows, and the
+    // caller shows each part at its moment with ShowPart.
+    virtual bool ShowParts(std::uint64_t window, std::span<const TimedPart> parts) = 0;
+    // Ends what ShowParts started for the window: none of the window shows any more, and no
+    // step still due changes that. Harmless when nothing runs.
+    virtual void EndParts(std::uint64_t window) = 0;
     // Drops every picture kept for the window and gives its painting back to the toolkit;
     // harmless for a window that is gone or never had one. Call it before a window is
     // destroyed, and when its kept pictures no longer match what it should show.

@@ -1,6 +1,7 @@
 // A running dwell's fill shown by a window laid over its key, where the window system keeps
-// pictures: shown at the first row, grown a row at a time, gone at every way a dwell ends; and
-// painted on the key itself where the window system keeps none or refuses a picture.
+// pictures: shown at the first row, grown a row at a time (by the window system's own timing
+// where it has one, else by the key's timer), gone at every way a dwell ends; and painted on
+// the key itself where the window system keeps none or refuses a picture.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 #include <cstdint>
 #include <functional>
@@ -49,14 +51,55 @@ class FillOverlayTest : protected WithRecording, public QtProgramTest {
     }
     // Whether the fill's window shows any of itself: its shape decides, the window being
     // shown for good once made.
-    bool Showing() const {
+    bool Showing() {
+        backgrounds.Due();
         return !backgrounds.Parts.empty() && !backgrounds.Parts.back().isEmpty();
     }
-    std::vector<QRect> RowsShown() const {
+    int HeightShown() { return Showing() ? backgrounds.Parts.back().height() : 0; }
+    // Each sight of the fill, in order: the parts shown, each as often as it changed.
+    std::vector<QRect> RowsShown() {
+        backgrounds.Due();
         std::vector<QRect> rows;
         for (const QRect& part : backgrounds.Parts)
-            if (!part.isEmpty()) rows.push_back(part);
+            if (!part.isEmpty() && (rows.empty() || rows.back() != part)) rows.push_back(part);
         return rows;
+    }
+    static bool Waking(QWidget* key) {
+        const auto* timer = key->findChild<QTimer*>(kFillTimerName);
+        return timer && timer->isActive();
+    }
+    // The ways a dwell ends, a key of the keyboard's (2) filling.
+    struct End {
+        const char* what;
+        std::function<void(FillOverlayTest&)> end;
+        bool keyShows;
+    };
+    static std::vector<End> Ends() {
+        return {
+            {"the fill taken away", [](FillOverlayTest& t) { t.Fill(2, 0); }, true},
+            {"the key hidden",
+             [](FillOverlayTest& t) {
+                 t.toolkit.Dispatch([&] { t.program.Main.KeyButton[2].SetVisible(false); });
+             },
+             false},
+            {"another key's fill",
+             [](FillOverlayTest& t) {
+                 t.Fill(2, 0);
+                 t.Fill(3, 60000);
+             },
+             true},
+        };
+    }
+    void Reset() {
+        toolkit.Dispatch([&] {
+            program.Main.KeyButton[2].SetVisible(true);
+            program.Main.KeyButton[2].ShowProgress(0);
+            program.Main.KeyButton[3].ShowProgress(0);
+        });
+        QCoreApplication::processEvents();
+        backgrounds.Parts.clear();
+        backgrounds.Pictures.clear();
+        backgrounds.Timed.clear();
     }
     void Fill(int index, int milliseconds) {
         toolkit.Dispatch([&] { program.Main.KeyButton[index].ShowProgress(milliseconds); });
@@ -74,75 +117,103 @@ class FillOverlayTest : protected WithRecording, public QtProgramTest {
     }
 };
 
-// Each way a dwell ends takes the overlay away, and the key shows as before the dwell.
+// Each way a dwell ends takes the overlay away, and the key shows as before the dwell. Where
+// the window system times rows, the rows from the second on are handed to it at the first,
+// and the key's timer sleeps; where it cannot, the key's timer raises the fill.
 TEST_F(FillOverlayTest, ShownAtTheFirstRowGrownARowAtATimeAndGoneAtEveryEnd) {
-    struct End {
-        const char* what;
-        std::function<void(FillOverlayTest&)> end;
-        bool keyShows;
-    };
-    const std::vector<End> ends{
-        {"the fill taken away", [](FillOverlayTest& t) { t.Fill(2, 0); }, true},
-        {"the key hidden",
-         [](FillOverlayTest& t) {
-             t.toolkit.Dispatch([&] { t.program.Main.KeyButton[2].SetVisible(false); });
-         },
-         false},
-        {"another key's fill",
-         [](FillOverlayTest& t) {
-             t.Fill(2, 0);
-             t.Fill(3, 60000);
-         },
-         true},
-    };
-    for (const End& end : ends) {
-        SCOPED_TRACE(end.what);
-        toolkit.Dispatch([&] {
-            program.Main.KeyButton[2].SetVisible(true);
-            program.Main.KeyButton[2].ShowProgress(0);
-            program.Main.KeyButton[3].ShowProgress(0);
-        });
-        QCoreApplication::processEvents();
-        QPushButton* key = Key(2);
-        ASSERT_NE(key, nullptr);
-        const QImage plain = Plain(key);
-        backgrounds.Parts.clear();
-        backgrounds.Pictures.clear();
-        Fill(2, 400);
-        EXPECT_FALSE(Showing()) << "nothing shows before the first row";
-        ASSERT_TRUE(WaitFor([&] { return Showing(); }));
-        QWindow* fill = FillWindowOf();
-        ASSERT_NE(fill, nullptr);
-        EXPECT_EQ(fill->geometry(), QRect(key->mapTo(window, QPoint()), key->size()));
-        EXPECT_TRUE(fill->flags() & Qt::WindowTransparentForInput);
-        EXPECT_TRUE(fill->flags() & Qt::WindowDoesNotAcceptFocus);
-        const std::vector<QImage>& pictures = backgrounds.Pictures[fill->winId()];
-        ASSERT_EQ(pictures.size(), 1u);
-        EXPECT_EQ(pictures.back(), Filled(plain, key->palette())) << "the key with its fill full";
+    for (const bool timed : {true, false}) {
+        backgrounds.RefuseTimed = !timed;
+        for (const End& end : Ends()) {
+            SCOPED_TRACE(std::string(end.what) + (timed ? ", timed" : ", stepped"));
+            Reset();
+            QPushButton* key = Key(2);
+            ASSERT_NE(key, nullptr);
+            const QImage plain = Plain(key);
+            backgrounds.Parts.clear();
+            Fill(2, 400);
+            EXPECT_FALSE(Showing()) << "nothing shows before the first row";
+            ASSERT_TRUE(WaitFor([&] { return Showing(); }));
+            QWindow* fill = FillWindowOf();
+            ASSERT_NE(fill, nullptr);
+            EXPECT_EQ(fill->geometry(), QRect(key->mapTo(window, QPoint()), key->size()));
+            EXPECT_TRUE(fill->flags() & Qt::WindowTransparentForInput);
+            EXPECT_TRUE(fill->flags() & Qt::WindowDoesNotAcceptFocus);
+            const std::vector<QImage>& pictures = backgrounds.Pictures[fill->winId()];
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(pictures.back(), Filled(plain, key->palette()))
+                << "the key with its fill full";
+            if (timed) {
+                ASSERT_EQ(backgrounds.Timed.size(), 1u) << "handed over at once";
+                const std::vector<TimedPart>& parts = backgrounds.Timed.front();
+                ASSERT_FALSE(parts.empty());
+                EXPECT_EQ(parts.back().Height, key->height()) << "up to full";
+                EXPECT_LE(parts.back().After, std::chrono::milliseconds(400));
+                for (std::size_t i = 1; i < parts.size(); ++i) {
+                    EXPECT_EQ(parts[i].Height, parts[i - 1].Height + 1) << "part " << i;
+                    EXPECT_GT(parts[i].After, parts[i - 1].After) << "part " << i;
+                }
+                EXPECT_FALSE(Waking(key)) << "no wake of the key's for the rows to come";
+            } else {
+                EXPECT_TRUE(backgrounds.Timed.empty());
+            }
 
-        ASSERT_TRUE(WaitFor([&] {
-            return Showing() && backgrounds.Parts.back().height() == key->height();
-        })) << "full at the interval's end";
-        const std::vector<QRect> rows = RowsShown();
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(rows[i], QRect(0, key->height() - static_cast<int>(i) - 1, key->width(),
-                                     static_cast<int>(i) + 1))
-                << "one row more at each rise, from the bottom edge";
-        EXPECT_EQ(Plain(key), plain) << "the key paints no fill of its own meanwhile";
+            ASSERT_TRUE(WaitFor([&] { return HeightShown() == key->height(); }))
+                << "full at the interval's end";
+            const std::vector<QRect> rows = RowsShown();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i], QRect(0, key->height() - static_cast<int>(i) - 1, key->width(),
+                                         static_cast<int>(i) + 1))
+                    << "one row more at each rise, from the bottom edge";
+            EXPECT_EQ(Plain(key), plain) << "the key paints no fill of its own meanwhile";
 
-        end.end(*this);
-        QCoreApplication::processEvents();
-        if (end.keyShows) {
-            EXPECT_EQ(Plain(key), plain);
-        }
-        if (Showing()) {
-            EXPECT_NE(fill->geometry().topLeft(), key->mapTo(window, QPoint()))
-                << "the window shows another key's fill, if any";
+            end.end(*this);
+            QCoreApplication::processEvents();
+            if (end.keyShows) {
+                EXPECT_EQ(Plain(key), plain);
+            }
+            if (Showing()) {
+                EXPECT_NE(fill->geometry().topLeft(), key->mapTo(window, QPoint()))
+                    << "the window shows another key's fill, if any";
+            }
         }
     }
+    backgrounds.RefuseTimed = false;
     Fill(3, 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(Showing());
+}
+
+// A dwell ended while its rows are still to come leaves none of them to show; where the
+// overlay goes, the key paints the rest of its fill itself, risen by its own timer again.
+TEST_F(FillOverlayTest, AnEndMidRiseLeavesNoRowsToCome) {
+    for (const End& end : Ends()) {
+        SCOPED_TRACE(end.what);
+        Reset();
+        QPushButton* key = Key(2);
+        ASSERT_NE(key, nullptr);
+        Fill(2, 60000);
+        ASSERT_TRUE(WaitFor([&] { return Showing(); }));
+        ASSERT_TRUE(backgrounds.Timing());
+        end.end(*this);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(backgrounds.Timing());
+        if (std::string(end.what) == "another key's fill") {
+            EXPECT_TRUE(Waking(Key(3))) << "the new fill rises from its first row";
+        }
+    }
+    // The overlay lost mid-rise (the picture taken again refused): the key paints its fill
+    // and its own timer raises it again.
+    Reset();
+    QPushButton* key = Key(2);
+    Fill(2, 60000);
+    ASSERT_TRUE(WaitFor([&] { return Showing(); }));
+    ASSERT_FALSE(Waking(key));
+    backgrounds.RefusePictures = true;  // the picture taken again is refused
+    toolkit.Dispatch([&] { program.Main.KeyButton[2].SetCaption("Refused"); });
+    ASSERT_TRUE(WaitFor([&] { return !backgrounds.Timing(); }));
+    EXPECT_TRUE(Waking(key)) << "painted by the key from here on, a row at a time";
+    backgrounds.RefusePictures = false;
+    Fill(2, 0);
 }
 
 // A key of a grid (more than 256 keys, drawn in one widget) fills by the overlay as well.
@@ -157,7 +228,7 @@ TEST_F(FillOverlayTest, AKeyOfAGridFillsByTheOverlay) {
     ASSERT_TRUE(WaitFor([&] { return Showing(); }));
     QWindow* fill = FillWindowOf();
     const QRect key = fill->geometry();  // in the keyboard window
-    ASSERT_TRUE(WaitFor([&] { return backgrounds.Parts.back().height() == key.height(); }));
+    ASSERT_TRUE(WaitFor([&] { return HeightShown() == key.height(); }));
     const std::vector<QRect> rows = RowsShown();
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(key.height())) << "a row at a time";
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -189,10 +260,38 @@ TEST_F(FillOverlayTest, AKeyPaintedAgainMidDwellIsPicturedAgain) {
     ASSERT_TRUE(WaitFor([&] { return Showing(); }));
     const std::uint64_t id = FillWindowOf()->winId();
     ASSERT_EQ(backgrounds.Pictures[id].size(), 1u);
+    ASSERT_EQ(backgrounds.Timed.size(), 1u);
     toolkit.Dispatch([&] { program.Main.KeyButton[2].SetCaption("Changed"); });
     ASSERT_TRUE(WaitFor([&] { return backgrounds.Pictures[id].size() == 2; }));
     EXPECT_EQ(backgrounds.Pictures[id].back(), Filled(Plain(key), key->palette()));
     EXPECT_NE(backgrounds.Pictures[id].front(), backgrounds.Pictures[id].back());
+    EXPECT_EQ(backgrounds.Timed.size(), 1u) << "the rows to come show over the new picture";
+    EXPECT_TRUE(backgrounds.Timing());
+    Fill(2, 0);
+}
+
+// A key moved and resized mid-dwell: the rows to come are handed over again, where the key
+// lies now and as many as it is high now.
+TEST_F(FillOverlayTest, AKeyResizedMidDwellHandsItsRowsOverAgain) {
+    QPushButton* key = Key(2);
+    ASSERT_NE(key, nullptr);
+    Fill(2, 60000);
+    ASSERT_TRUE(WaitFor([&] { return Showing(); }));
+    ASSERT_EQ(backgrounds.Timed.size(), 1u);
+    const int before = key->height();
+    toolkit.Dispatch([&] {
+        auto& button = program.Main.KeyButton[2];
+        button.SetTop(button.Top() + 150);
+        button.SetHeight(button.Height() + 120);
+    });
+    ASSERT_TRUE(WaitFor([&] { return backgrounds.Timed.size() == 2; }));
+    ASSERT_GT(key->height(), before);
+    EXPECT_EQ(FillWindowOf()->geometry(), QRect(key->mapTo(window, QPoint()), key->size()));
+    const std::vector<TimedPart>& parts = backgrounds.Timed.back();
+    EXPECT_EQ(parts.back().Height, key->height());
+    EXPECT_EQ(parts.back().Top, 0);
+    EXPECT_EQ(parts.back().Width, key->width());
+    EXPECT_TRUE(backgrounds.Timing());
     Fill(2, 0);
 }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 
 #include "platform/qt/accessibility.h"
@@ -344,6 +345,11 @@ void ButtonGrid::Damage(const QRect& rect) {
     m_damage += rect;
 }
 
+std::int64_t ButtonGrid::ShownAt(const Cell& cell) const {
+    if (cell.Index != m_overlaid || !m_overlay.RisingByItself()) return cell.FillShownAt;
+    return std::min<std::int64_t>(m_clock.elapsed() - cell.FillStart, cell.FillDuration);
+}
+
 bool ButtonGrid::StartFill(Cell& cell, int milliseconds) {
     const bool painted = cell.FillDuration > 0 && m_overlaid != cell.Index &&
                          FillHeight(cell.Rect.height(), cell.FillShownAt, cell.FillDuration) > 0;
@@ -368,7 +374,14 @@ void ButtonGrid::EndOverlay(bool paintTheFill) {
     const int index = m_overlaid;
     m_overlaid = -1;
     m_overlay.Stop();
-    if (paintTheFill && Exists(index)) update(m_cells[static_cast<std::size_t>(index)]->Rect);
+    if (!paintTheFill || !Exists(index)) return;
+    // Painted from here on as high as it stands now, and raised by the grid's timer again,
+    // which left it to the overlay's window system while that raised it.
+    Cell& cell = *m_cells[static_cast<std::size_t>(index)];
+    cell.FillShownAt =
+        std::min<std::int64_t>(m_clock.elapsed() - cell.FillStart, cell.FillDuration);
+    update(cell.Rect);
+    ScheduleRise();
 }
 
 // Paints again only the rows each fill has risen by since it was last painted.
@@ -378,14 +391,19 @@ void ButtonGrid::RiseFills() {
         if (!Exists(index)) continue;
         Cell& cell = *m_cells[static_cast<std::size_t>(index)];
         if (cell.FillDuration <= 0) continue;
+        if (index == m_overlaid && m_overlay.RisingByItself()) continue;
         const int height = cell.Rect.height();
         const int before = FillHeight(height, cell.FillShownAt, cell.FillDuration);
         cell.FillShownAt = std::min<std::int64_t>(now - cell.FillStart, cell.FillDuration);
         const int after = FillHeight(height, cell.FillShownAt, cell.FillDuration);
         if (after > before && cell.Visible) {
-            if (index == m_overlaid)
+            if (index == m_overlaid) {
                 m_overlay.Rise(after);
-            else
+                // The picture is taken by now: the rows to come need no wake of ours.
+                (void)m_overlay.RiseByItself(std::chrono::nanoseconds(m_clock.nsecsElapsed()) -
+                                                 std::chrono::milliseconds(cell.FillStart),
+                                             cell.FillDuration);
+            } else
                 update(cell.Rect.left(), cell.Rect.top() + height - after, cell.Rect.width(),
                        after - before);
         }
@@ -401,6 +419,7 @@ void ButtonGrid::ScheduleRise() {
         if (!Exists(index)) return true;
         const Cell& cell = *m_cells[static_cast<std::size_t>(index)];
         if (cell.FillDuration <= 0) return true;
+        if (index == m_overlaid && m_overlay.RisingByItself()) return false;
         const std::int64_t next =
             NextFillChange(cell.Rect.height(), cell.FillShownAt, cell.FillDuration);
         if (next < 0) return true;
@@ -688,7 +707,7 @@ void ButtonGrid::paintEvent(QPaintEvent* event) {
         const Cell& cell = *m_cells[static_cast<std::size_t>(m_overlaid)];
         if (damaged.intersects(cell.Rect))
             m_overlay.OwnerPainted(
-                cell.Rect, FillHeight(cell.Rect.height(), cell.FillShownAt, cell.FillDuration));
+                cell.Rect, FillHeight(cell.Rect.height(), ShownAt(cell), cell.FillDuration));
     }
     // The keys that meet the damaged rectangles, in ascending order, as the stacking is:
     // the painter is clipped to the damage, so the others would change no pixel.
@@ -861,7 +880,7 @@ std::size_t ButtonGrid::CaptionKeyHash::operator()(const CaptionKey& key) const 
 void ButtonGrid::DrawFill(QPainter& painter, const Cell& cell) const {
     if (cell.FillDuration <= 0) return;
     const QRect& r = cell.Rect;
-    int height = FillHeight(r.height(), cell.FillShownAt, cell.FillDuration);
+    int height = FillHeight(r.height(), ShownAt(cell), cell.FillDuration);
     if (cell.Index == m_overlaid) {
         // The overlay shows it; its picture is of the fill full.
         if (!m_overlay.TakingPicture()) return;

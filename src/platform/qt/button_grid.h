@@ -86,6 +86,8 @@ class ButtonGrid final : public QWidget {
     void EndOverlay(bool paintTheFill);
     void RiseFills();
     void ScheduleRise();
+    // How far into its interval the element's fill shows now.
+    std::int64_t ShownAt(const Cell& cell) const;
     const QFont& FontFor(const FontModel& font);
     void DrawKey(QPainter& painter, const Cell& cell, bool down) const;
     void DrawFill(QPainter& painter, const Cell& cell) const;

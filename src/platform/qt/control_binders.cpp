@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -127,14 +128,16 @@ class PointerWidget : public Base {
 // How much of an interval has passed, as a fill rising from the button's bottom edge; it
 // runs only while the interval does, and stays full until the model takes it away. Where
 // the window system can, a window laid over the button shows it, a row more at each rise,
-// without painting the button; otherwise the button is painted again where the fill has
+// without painting the button, and from its first row on the window system shows the rows
+// at their moments by itself; otherwise the button is painted again where the fill has
 // risen, when it has.
 class ProgressFill {
   public:
     ProgressFill(FrontEnd& toolkit, QWidget& button)
-        : m_button(button),
-          m_rise(new QTimer(&button)),
-          m_overlay(toolkit, button, [this] { m_button.update(); }) {
+        : m_button(button), m_rise(new QTimer(&button)), m_overlay(toolkit, button, [this] {
+              m_button.update();
+              StepAgain();
+          }) {
         toolkit.WatchPaintingTimer(*m_rise);
         m_rise->setObjectName(kFillTimerName);
         m_rise->setSingleShot(true);
@@ -146,6 +149,7 @@ class ProgressFill {
         // Only a fill the button painted itself needs a repaint to go.
         const bool painted = !m_overlay.Running() && Height() > 0;
         m_overlay.Stop();
+        m_byItself = false;
         m_duration = std::max(milliseconds, 0);
         m_shownAt = 0;
         if (m_duration > 0) {
@@ -168,20 +172,40 @@ class ProgressFill {
                          FillColour(m_button.palette()));
     }
     // The button is hidden: shown again, it paints its fill itself.
-    void Hidden() { m_overlay.Stop(); }
+    void Hidden() {
+        m_overlay.Stop();
+        StepAgain();
+    }
 
   private:
-    int Height() const { return FillHeight(m_button.height(), m_shownAt, m_duration); }
+    int Height() const {
+        return FillHeight(m_button.height(), m_byItself ? m_clock.elapsed() : m_shownAt,
+                          m_duration);
+    }
     void Rise() {
         const int before = Height();
         m_shownAt = m_clock.elapsed();
         const int after = Height();
         if (after > before) {
-            if (m_overlay.Running())
+            if (m_overlay.Running()) {
                 m_overlay.Rise(after);
-            else
+                // The picture is taken by now: the rows to come need no wake of ours.
+                if (m_overlay.RiseByItself(std::chrono::nanoseconds(m_clock.nsecsElapsed()),
+                                           m_duration)) {
+                    m_byItself = true;
+                    return;
+                }
+            } else {
                 m_button.update(0, m_button.height() - after, m_button.width(), after - before);
+            }
         }
+        ScheduleRise();
+    }
+    // The overlay stopped rising by itself: the button's own timer raises the fill again.
+    void StepAgain() {
+        if (!m_byItself) return;
+        m_byItself = false;
+        m_shownAt = m_clock.elapsed();
         ScheduleRise();
     }
     void ScheduleRise() {
@@ -198,6 +222,7 @@ class ProgressFill {
     QElapsedTimer m_clock;
     int m_duration = 0;          // 0: no fill
     std::int64_t m_shownAt = 0;  // how far into the interval the fill shown stands
+    bool m_byItself = false;     // the overlay's window system raises it by the clock
     FillOverlay m_overlay;
 };
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/qt/front_end.h"
+#include "platform/qt/progress_fill.h"
 #include "platform/window_backgrounds.h"
 
 namespace quovel::qt {
@@ -89,6 +90,12 @@ bool FillWindow::ShowPart(const QRect& part) {
     return true;
 }
 
+bool FillWindow::ShowParts(const std::vector<TimedPart>& parts) {
+    if (!m_backgrounds.ShowParts(static_cast<std::uint64_t>(winId()), parts)) return false;
+    m_showing = true;
+    return true;
+}
+
 bool FillWindow::SetPicture(const QImage& picture) {
     const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
     PixelPicture shown;
@@ -107,7 +114,16 @@ FillOverlay::FillOverlay(FrontEnd& toolkit, QWidget& owner, std::function<void()
     m_retake.setSingleShot(true);
     QObject::connect(&m_retake, &QTimer::timeout, [this] {
         if (!m_running || !m_pictureStale) return;
-        if (TakePicture()) Place();
+        const QRect shown = m_shown;
+        const int rows = m_area.height();
+        if (!TakePicture()) return;
+        if (!m_byItself) {
+            Place();
+        } else if (m_shown != shown || m_area.height() != rows) {
+            // Moved or resized: the heights to come, and where, are not those handed over.
+            if (!SendHeights()) Lose();
+        }
+        // Otherwise the window system goes on, over the new picture.
     });
 }
 
@@ -136,7 +152,7 @@ bool FillOverlay::Start(const QRect& area) {
 }
 
 void FillOverlay::Rise(int height) {
-    if (!m_running) return;
+    if (!m_running || m_byItself) return;
     m_height = height;
     if (!m_window) {
         // The keyboard's window went away, and the overlay's with it.
@@ -145,6 +161,36 @@ void FillOverlay::Rise(int height) {
     }
     if (m_pictureStale && m_height > 0 && !TakePicture()) return;
     Place();
+}
+
+bool FillOverlay::RiseByItself(std::chrono::nanoseconds elapsed, int duration) {
+    if (!m_running || !m_window || m_pictureStale || duration <= 0) return false;
+    m_began = std::chrono::steady_clock::now() - elapsed;
+    m_duration = duration;
+    m_byItself = SendHeights();
+    return m_byItself;
+}
+
+bool FillOverlay::SendHeights() {
+    if (!m_window) return false;
+    using namespace std::chrono;
+    const steady_clock::time_point now = steady_clock::now();
+    const auto elapsed = duration_cast<milliseconds>(now - m_began).count();
+    const int rows = m_area.height();
+    m_height = FillHeight(rows, elapsed, m_duration);
+    std::vector<TimedPart> parts;
+    const auto part = [&](steady_clock::duration after, int height) {
+        const QRect reached(m_area.left(), m_area.bottom() + 1 - height, m_area.width(), height);
+        const QRect shown =
+            height > 0 ? ShownInWindow(m_owner, reached).intersected(m_shown) : QRect();
+        const QRect in = shown.isEmpty() ? QRect() : shown.translated(-m_shown.topLeft());
+        parts.push_back({after, in.x(), in.y(), in.width(), in.height()});
+    };
+    part(steady_clock::duration::zero(), m_height);
+    for (std::int64_t at = NextFillChange(rows, elapsed, m_duration); at >= 0;
+         at = NextFillChange(rows, at, m_duration))
+        part(m_began + milliseconds(at) - now, FillHeight(rows, at, m_duration));
+    return m_window->ShowParts(parts);
 }
 
 void FillOverlay::Stop() {
@@ -204,12 +250,14 @@ void FillOverlay::Place() {
 void FillOverlay::Lose() {
     const bool wasRunning = m_running;
     m_running = false;
+    m_byItself = false;
     Release();
     if (wasRunning && m_lost) m_lost();
 }
 
 void FillOverlay::Release() {
     m_retake.stop();
+    m_byItself = false;
     if (m_window && m_window->Owner() == this) {
         (void)m_window->ShowPart(QRect());
         m_window->SetOwner(nullptr);

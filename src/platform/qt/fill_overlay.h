@@ -3,7 +3,9 @@
 // key. The window's background, which the window system keeps and paints by itself, is a
 // picture of the key as it shows with its fill full; the window's shape lets only the rows
 // the fill has reached show. So each rise of the fill is one change of shape, and nothing is
-// painted. The window takes no pointer input (the key beneath keeps the pointer, its hover
+// painted. Where the window system can time them, the rows from the second on are handed to
+// it at once, each with its moment, and it shows them by itself without waking the program.
+// The window takes no pointer input (the key beneath keeps the pointer, its hover
 // and its dwell), never takes the focus and is no accessible object. Its picture is taken
 // again whenever the key is painted again during the dwell. Where the window system keeps
 // no pictures, the key paints its fill itself.
@@ -12,15 +14,18 @@
 #include <QRect>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QImage;
 class QWidget;
 
 namespace quovel {
 class WindowBackgrounds;
-}
+struct TimedPart;
+}  // namespace quovel
 
 namespace quovel::qt {
 
@@ -42,6 +47,9 @@ class FillWindow final : public QWindow {
     // Shows only that part of the window (an empty one: nothing of it). False when the window
     // system cannot.
     bool ShowPart(const QRect& part);
+    // Shows each part from its moment on, the window system timing them. False when it
+    // cannot: nothing of them then shows.
+    bool ShowParts(const std::vector<TimedPart>& parts);
     bool Showing() const { return m_showing; }
     // Shows picture as the window's background from now on. False when the window system
     // cannot: the fill is then painted on the key.
@@ -74,6 +82,13 @@ class FillOverlay {
     bool Start(const QRect& area);
     // The fill now stands height pixels high.
     void Rise(int height);
+    // From now on the fill rises by itself, each height shown at its moment by the window
+    // system, with no call of the owner's: an interval of duration milliseconds, elapsed of
+    // it passed (as FillHeight counts). True when it does: the owner then calls Rise no more,
+    // and the height it paints by is the clock's. False where the window system cannot time
+    // it: the owner goes on calling Rise. Called once the fill shows its first row.
+    bool RiseByItself(std::chrono::nanoseconds elapsed, int duration);
+    bool RisingByItself() const { return m_byItself; }
     // No fill any more; the key shows as it paints itself.
     void Stop();
     bool Running() const { return m_running; }
@@ -87,6 +102,9 @@ class FillOverlay {
   private:
     bool TakePicture();
     void Place();
+    // Hands the window system the heights still to come, from the one due now. False when
+    // it cannot take them.
+    bool SendHeights();
     void Lose();
     void Release();
     FillWindow* Window();
@@ -101,6 +119,9 @@ class FillOverlay {
     bool m_running = false;
     bool m_takingPicture = false;
     bool m_pictureStale = true;
+    bool m_byItself = false;
+    std::chrono::steady_clock::time_point m_began;  // of the interval rising by itself
+    int m_duration = 0;
     QTimer m_retake;  // takes the picture again once the owner's repaint is done
 };
 

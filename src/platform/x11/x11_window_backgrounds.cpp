@@ -3,9 +3,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <X11/extensions/sync.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <cstring>
+#include <limits>
 
 namespace quovel {
 
@@ -20,6 +24,48 @@ bool TakesOurPixels(const XWindowAttributes& attributes) {
            visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
 }
 
+XSyncValue SyncValue(std::int64_t value) {
+    XSyncValue result{};
+    XSyncIntsToValue(&result, static_cast<unsigned>(value & 0xFFFFFFFF),
+                     static_cast<int>(value >> 32));
+    return result;
+}
+
+std::int64_t FromSync(const XSyncValue& value) {
+    return static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(XSyncValueHigh32(value))) << 32) |
+        static_cast<std::uint32_t>(XSyncValueLow32(value)));
+}
+
+XSyncWaitCondition ReachedAtLeast(unsigned long counter, std::int64_t value) {
+    XSyncWaitCondition condition{};
+    condition.trigger.counter = counter;
+    condition.trigger.value_type = XSyncAbsolute;
+    condition.trigger.wait_value = SyncValue(value);
+    condition.trigger.test_type = XSyncPositiveComparison;
+    // No event when it comes true, however late: nothing reads them.
+    condition.event_threshold = SyncValue(std::numeric_limits<std::int64_t>::max());
+    return condition;
+}
+
+bool SyncReady(Display* display) {
+    int events = 0, errors = 0, major = 0, minor = 0;
+    return XSyncQueryExtension(display, &events, &errors) &&
+           XSyncInitialize(display, &major, &minor);
+}
+
+XRectangle Rectangle(int left, int top, int width, int height) {
+    return XRectangle{static_cast<short>(left), static_cast<short>(top),
+                      static_cast<unsigned short>(std::max(width, 0)),
+                      static_cast<unsigned short>(std::max(height, 0))};
+}
+
+void SetShape(Display* display, unsigned long window, int left, int top, int width, int height) {
+    XRectangle part = Rectangle(left, top, width, height);
+    XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, &part,
+                            width > 0 && height > 0 ? 1 : 0, ShapeSet, Unsorted);
+}
+
 }  // namespace
 
 X11WindowBackgrounds::X11WindowBackgrounds(X11Connection& connection) : m_connection(connection) {}
@@ -28,11 +74,14 @@ X11WindowBackgrounds::~X11WindowBackgrounds() {
     Display* display = m_connection.Dpy();
     XErrorTrap trap(m_connection);
     for (auto& [window, kept] : m_windows) {
+        EndTimed(kept);
         for (auto& [key, pixmap] : kept.Pixmaps) XFreePixmap(display, pixmap);
         if (kept.Overlay) XDestroyWindow(display, window);
     }
     for (auto& [depth, context] : m_contexts) XFreeGC(display, static_cast<GC>(context));
     XFlush(display);
+    for (auto& [window, kept] : m_windows)
+        if (kept.Timing) XCloseDisplay(kept.Timing);
 }
 
 X11WindowBackgrounds::Kept* X11WindowBackgrounds::Entry(unsigned long window) {
@@ -49,6 +98,7 @@ X11WindowBackgrounds::Kept* X11WindowBackgrounds::Entry(unsigned long window) {
     Kept& kept = m_windows[window];
     kept.Depth = attributes.depth;
     kept.Visual = attributes.visual;
+    kept.Colormap = attributes.colormap;
     return &kept;
 }
 
@@ -99,6 +149,10 @@ bool X11WindowBackgrounds::Show(std::uint64_t window, std::uint64_t key,
         XPutImage(display, pixmap, context, image, 0, 0, 0, 0, width, height);
         XSetWindowBackgroundPixmap(display, id, pixmap);
         XClearWindow(display, id);
+        if (kept->Shower) {
+            XSetWindowBackgroundPixmap(display, kept->Shower, pixmap);
+            XClearWindow(display, kept->Shower);
+        }
         // One answer per new picture: a picture kept is shown again without one.
         failed = trap.Failed();
     }
@@ -118,6 +172,7 @@ bool X11WindowBackgrounds::Show(std::uint64_t window, std::uint64_t key,
     auto& slot = kept->Pixmaps[key];
     if (slot) XFreePixmap(display, slot);
     slot = pixmap;
+    kept->Background = pixmap;
     XFlush(display);
     return true;
 }
@@ -141,7 +196,12 @@ bool X11WindowBackgrounds::ShowKept(std::uint64_t window, std::uint64_t key) {
         XErrorTrap trap(m_connection);
         XSetWindowBackgroundPixmap(display, id, pixmap->second);
         XClearWindow(display, id);
+        if (kept.Shower) {
+            XSetWindowBackgroundPixmap(display, kept.Shower, pixmap->second);
+            XClearWindow(display, kept.Shower);
+        }
     }
+    kept.Background = pixmap->second;
     Unchecked(kept, first);
     XFlush(display);
     return true;
@@ -183,6 +243,8 @@ std::uint64_t X11WindowBackgrounds::MakeOverlay(std::uint64_t parent) {
     Kept& kept = m_windows[overlay];
     kept.Depth = attributes.depth;
     kept.Visual = attributes.visual;
+    kept.Colormap = attributes.colormap;
+    kept.Parent = parentId;
     kept.Overlay = true;
     XFlush(display);
     return overlay;
@@ -224,25 +286,180 @@ bool X11WindowBackgrounds::ShowPart(std::uint64_t window, int left, int top, int
                                     int height) {
     const auto id = static_cast<unsigned long>(window);
     if (id == 0) return false;
-    if (const auto found = m_windows.find(id);
-        found != m_windows.end() && FailedEarlier(found->second)) {
+    const auto found = m_windows.find(id);
+    if (found != m_windows.end() && FailedEarlier(found->second)) {
         Drop(id);
         return false;
     }
     Display* display = m_connection.Dpy();
     int event = 0, error = 0;
     if (!XShapeQueryExtension(display, &event, &error)) return false;
-    XRectangle part{static_cast<short>(left), static_cast<short>(top),
-                    static_cast<unsigned short>(std::max(width, 0)),
-                    static_cast<unsigned short>(std::max(height, 0))};
     {
         // Not waited for, as a kept picture is not: a window gone is harmless here.
         XErrorTrap trap(m_connection);
-        XShapeCombineRectangles(display, id, ShapeBounding, 0, 0, &part,
-                                width > 0 && height > 0 ? 1 : 0, ShapeSet, Unsorted);
+        SetShape(display, id, left, top, width, height);
     }
+    // Shaped before the timed parts' window goes, so that what both show never uncovers
+    // the keyboard for a moment.
+    if (found != m_windows.end()) EndTimed(found->second);
     XFlush(display);
     return true;
+}
+
+bool X11WindowBackgrounds::ServerTimes() {
+    if (m_serverTimes >= 0) return m_serverTimes == 1;
+    m_serverTimes = 0;
+    Display* display = m_connection.Dpy();
+    int shapeEvent = 0, shapeError = 0;
+    if (!XShapeQueryExtension(display, &shapeEvent, &shapeError) || !SyncReady(display))
+        return false;
+    int count = 0;
+    XSyncSystemCounter* counters = XSyncListSystemCounters(display, &count);
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(counters[i].name, "SERVERTIME") == 0) m_serverTime = counters[i].counter;
+    if (counters) XSyncFreeSystemCounterList(counters);
+    m_serverTimes = m_serverTime != 0 ? 1 : 0;
+    return m_serverTimes == 1;
+}
+
+Display* X11WindowBackgrounds::TimingFor(Kept& kept) {
+    if (!kept.Timing) {
+        Display* timing = XOpenDisplay(DisplayString(m_connection.Dpy()));
+        if (!timing) return nullptr;
+        if (!SyncReady(timing)) {
+            XCloseDisplay(timing);
+            return nullptr;
+        }
+        kept.Timing = timing;
+    }
+    // Read as far as the server has sent, without waiting: the errors of steps released onto
+    // a window gone, which the error handler drops for any connection but the back end's.
+    XErrorTrap trap(m_connection);
+    XEvent event;
+    while (XPending(kept.Timing) > 0) XNextEvent(kept.Timing, &event);
+    return kept.Timing;
+}
+
+bool X11WindowBackgrounds::ShowParts(std::uint64_t window, std::span<const TimedPart> parts) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point called = Clock::now();
+    const auto id = static_cast<unsigned long>(window);
+    const auto found = m_windows.find(id);
+    if (found == m_windows.end()) return false;
+    Kept& kept = found->second;
+    if (FailedEarlier(kept)) {
+        Drop(id);
+        return false;
+    }
+    EndTimed(kept);
+    // The window that shows the parts shows the picture of ours this one shows: without
+    // one, it would show whatever lay on the screen.
+    if (kept.Background == 0 || parts.empty() || !ServerTimes()) return false;
+    Display* timing = TimingFor(kept);
+    if (!timing) return false;
+    Display* display = m_connection.Dpy();
+    // The part due at once, shown from the start.
+    std::size_t due = 0;
+    while (due < parts.size() && parts[due].After <= Clock::duration::zero()) ++due;
+    Window shower = 0;
+    XSyncCounter release = 0;
+    XSyncValue serverNow{};
+    Clock::time_point asked{}, answered{};
+    bool failed = true;
+    {
+        XErrorTrap trap(m_connection);
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!kept.Parent) {
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, id, &root, &parent, &children, &count) && !trap.Failed())
+                kept.Parent = parent;
+            if (children) XFree(children);
+        }
+        if (kept.Parent &&
+            XGetGeometry(display, id, &root, &x, &y, &width, &height, &border, &depth) &&
+            !trap.Failed()) {
+            // In the window's place, depth and colours, just above it, taking no pointer.
+            XSetWindowAttributes values{};
+            values.background_pixmap = kept.Background;
+            values.border_pixel = 0;
+            values.colormap = kept.Colormap;
+            // Never the window manager's, should the window be a top-level one.
+            values.override_redirect = True;
+            shower = XCreateWindow(display, kept.Parent, x, y, width, height, border, kept.Depth,
+                                   InputOutput, static_cast<Visual*>(kept.Visual),
+                                   CWBackPixmap | CWBorderPixel | CWOverrideRedirect | CWColormap,
+                                   &values);
+            XShapeCombineRectangles(display, shower, ShapeInput, 0, 0, nullptr, 0, ShapeSet,
+                                    Unsorted);
+            if (due > 0) {
+                const TimedPart& part = parts[due - 1];
+                SetShape(display, shower, part.Left, part.Top, part.Width, part.Height);
+            } else {
+                SetShape(display, shower, 0, 0, 0, 0);
+            }
+            XWindowChanges stacking{};
+            stacking.sibling = id;
+            stacking.stack_mode = Above;
+            XConfigureWindow(display, shower, CWSibling | CWStackMode, &stacking);
+            XMapWindow(display, shower);
+            // What the window showed of itself, the one above shows now.
+            SetShape(display, id, 0, 0, 0, 0);
+            release = XSyncCreateCounter(display, SyncValue(0));
+            // Answered once the server has made all of the above, which the steps name.
+            asked = Clock::now();
+            XSyncQueryCounter(display, m_serverTime, &serverNow);
+            answered = Clock::now();
+            failed = trap.Failed();
+        }
+    }
+    if (failed) {
+        if (shower) {
+            XErrorTrap trap(m_connection);
+            XDestroyWindow(display, shower);
+            if (release) XSyncDestroyCounter(display, release);
+        }
+        XFlush(display);
+        return false;
+    }
+    // The server's clock stood at serverNow about halfway through the question.
+    const Clock::time_point read = asked + (answered - asked) / 2;
+    const std::int64_t now = FromSync(serverNow);
+    for (std::size_t i = due; i < parts.size(); ++i) {
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(called + parts[i].After - read);
+        XSyncWaitCondition conditions[2] = {ReachedAtLeast(m_serverTime, now + wait.count()),
+                                            ReachedAtLeast(release, 1)};
+        XSyncAwait(timing, conditions, 2);
+        SetShape(timing, shower, parts[i].Left, parts[i].Top, parts[i].Width, parts[i].Height);
+    }
+    XFlush(timing);
+    kept.Shower = shower;
+    kept.Release = release;
+    return true;
+}
+
+void X11WindowBackgrounds::EndParts(std::uint64_t window) {
+    (void)ShowPart(window, 0, 0, 0, 0);
+}
+
+void X11WindowBackgrounds::EndTimed(Kept& kept) {
+    if (!kept.Shower) return;
+    Display* display = m_connection.Dpy();
+    {
+        XErrorTrap trap(m_connection);
+        // Gone first, so that the steps released next, and any the server has not read yet,
+        // reshape nothing.
+        XDestroyWindow(display, kept.Shower);
+        XSyncSetCounter(display, kept.Release, SyncValue(1));
+        XSyncDestroyCounter(display, kept.Release);
+    }
+    kept.Shower = 0;
+    kept.Release = 0;
+    XFlush(display);
 }
 
 void X11WindowBackgrounds::HideOverlay(std::uint64_t overlay) {
@@ -275,6 +492,8 @@ void X11WindowBackgrounds::Forget(std::uint64_t window) {
         return;
     }
     // An overlay stays, showing nothing of ours until the next picture.
+    EndTimed(found->second);
+    found->second.Background = 0;
     Display* display = m_connection.Dpy();
     {
         XErrorTrap trap(m_connection);
@@ -289,6 +508,7 @@ void X11WindowBackgrounds::Drop(unsigned long window) {
     const auto found = m_windows.find(window);
     if (found == m_windows.end()) return;
     Display* display = m_connection.Dpy();
+    EndTimed(found->second);
     {
         XErrorTrap trap(m_connection);
         for (auto& [key, pixmap] : found->second.Pixmaps) XFreePixmap(display, pixmap);
@@ -298,6 +518,8 @@ void X11WindowBackgrounds::Drop(unsigned long window) {
         else
             XSetWindowBackgroundPixmap(display, window, 0);
     }
+    // Its steps were all released above: closing does not wait on them.
+    if (found->second.Timing) XCloseDisplay(found->second.Timing);
     m_windows.erase(found);
     XFlush(display);
 }
