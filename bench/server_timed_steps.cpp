@@ -13,7 +13,7 @@
 //             the keyboard's picture; a step copies the old key's picture back and the new
 //             highlight in, on the server, and clears those two rectangles.
 // Each mode also checks on a third connection, half-way through every step, that the screen
-// shows the highlight on the planned key and nowhere else, and that a cancel half-way leaves
+// shows the highlight on the planned key and nowhere else, and that a cancel during a step leaves
 // no highlight and no step running.
 //
 //   tests/support/with-xvfb.sh -- build/bench/server_timed_steps [STEPS] [STEP_MS]
@@ -95,8 +95,9 @@ int HighlightedKey(Display* display, Window keyboard) {
 }
 
 // mode: "child", "toplevel" or "cover"; check: look at the screen half-way through each step
-// (costs CPU: a run that checks is not a run that measures); cancelAt: the step half-way
-// through which the program cancels the rest, or -1.
+// (costs CPU: a run that checks is not a run that measures); cancelAt: the step a fifth of
+// the way through which the program cancels the rest (so that a compositing window manager
+// has drawn a frame since when the screen is looked at), or -1.
 Outcome Run(const std::string& mode, int steps, int stepMs, bool check, int cancelAt) {
     Outcome outcome;
     g_errors = 0;
@@ -246,7 +247,7 @@ Outcome Run(const std::string& mode, int steps, int stepMs, bool check, int canc
     int nextCheck = 0;
     while (Now() < end) {
         const double cancelTime =
-            cancelAt >= 0 && !cancelled ? began + (cancelAt + 0.5) * stepMs / 1000.0 : end;
+            cancelAt >= 0 && !cancelled ? began + (cancelAt + 0.2) * stepMs / 1000.0 : end;
         const double until = std::min(cancelTime, end);
         pollfd connection{ConnectionNumber(main), POLLIN, 0};
         const int timeout = check ? 5 : static_cast<int>((until - Now()) * 1000) + 1;
@@ -314,7 +315,7 @@ int main(int argc, char** argv) {
         allShown = allShown && shown;
         std::printf(
             "RESULT %-8s %d steps of %d ms: cpu %.4f ms/step, wake-ups %d, exposes %d, "
-            "queueing %.3f ms; screen %s (%d + %d checks), cancel half-way: %d queued "
+            "queueing %.3f ms; screen %s (%d + %d checks), after a cancel: %d queued "
             "requests failed harmlessly\n",
             mode.c_str(), steps, stepMs, measured.CpuMsPerStep, measured.Wakes, measured.Exposes,
             measured.QueueMs, shown ? "as planned" : "NOT as planned", checked.Checks,

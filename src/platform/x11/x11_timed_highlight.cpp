@@ -67,7 +67,9 @@ X11TimedHighlight::~X11TimedHighlight() {
     }
     XFlush(display);
     // Every Await has ended (the counter is gone): closing does not wait on any of them.
-    if (m_timing) XCloseDisplay(m_timing);
+    if (!m_timing) return;
+    for (auto& [depth, context] : m_timingContexts) XFreeGC(m_timing, static_cast<GC>(context));
+    XCloseDisplay(m_timing);
 }
 
 X11TimedHighlight::Kept* X11TimedHighlight::Entry(unsigned long window) {
