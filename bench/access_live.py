@@ -3,7 +3,7 @@
     tests/support/with-xvfb.sh -- dbus-run-session -- /usr/bin/python3 bench/access_live.py \
         build/quovel [--runs 40] [--dwell 500] [--idle-seconds 300] [--only PART ...]
 
-PART is one of dwell, scan, fill, idle (default: all of them, in that order).
+PART is one of dwell, scan, fill, fill-grid, idle (default: all of them, in that order).
 
 Dwell precision: the pointer jumps onto a key and rests there (an XTest motion, then XSync);
 a terminal that timestamps every byte it receives tells when the key arrived. The lateness
@@ -16,7 +16,8 @@ Scanning: the keyboard's CPU time per step while it scans the Full and the QWERT
 one key at a time every 0.25 s, the pointer away.
 
 Fill: the keyboard's CPU time per second while a dwell of 1 s runs on a key, its fill rising
-(measured over the first 0.9 s of each dwell, the pointer then leaving the key).
+(measured over the first 0.9 s of each dwell, the pointer then leaving the key). Fill-grid:
+the same on a custom keyboard of 20 x 20 keys, which is drawn as one grid.
 
 Idle cost: the keyboard's CPU time and wake-ups (voluntary context switches of all its
 threads) while nothing happens, with hover on and off, the pointer far from the keyboard
@@ -77,9 +78,23 @@ class Pointer:
         return before, time.monotonic_ns()
 
 
+# The custom keyboard type, and the size of the one written for it: drawn as one grid.
+CUSTOM = 10
+GRID = 20
+
+
+def grid_keyboard():
+    captions = [chr(ord("a") + i % 26).encode() for i in range(GRID * GRID)]
+    captions[GRID + 3] = b"q"  # the key rested on, away from the edges
+    captions[0] = b"z"
+    return b"".join(v + b"\r\n" for v in [str(GRID).encode(), str(GRID).encode()] + captions)
+
+
 def settings(hover_ms, scan_ms=0, keyboard=0):
     scan = "-1" if scan_ms else "0"
-    return quovel_it.settings_text([scan, "-1", str(scan_ms), "600", "3000", "1530", "25920",
+    # The grid tall enough for keys of more than a few pixels.
+    height = "9000" if keyboard == CUSTOM else "1530"
+    return quovel_it.settings_text([scan, "-1", str(scan_ms), "600", "3000", height, "25920",
                                     str(keyboard), "0", str(hover_ms), "0", "1", "0", "0", "0",
                                     "0"])
 
@@ -101,6 +116,9 @@ def keys_by_name(pid):
 
 
 def start(binary, processes, hover_ms, work, scan_ms=0, keyboard=0):
+    if keyboard == CUSTOM:
+        quovel_it.write_bytes(os.path.join(quovel_it.data_dir(), "CUSTOMQV.DAT"),
+                              grid_keyboard())
     quovel_it.write_bytes(quovel_it.settings_path(), settings(hover_ms, scan_ms, keyboard))
     process = processes.start([binary], "quovel", env=quovel_it.quovel_environment())
     quovel_it.poll("the keyboard window",
@@ -200,12 +218,12 @@ def measure_scan(binary, processes, work, keyboard_type, seconds, pointer):
     return cpu / (elapsed * 1000 / step_ms)
 
 
-def measure_fill(binary, processes, work, seconds, pointer):
+def measure_fill(binary, processes, work, seconds, pointer, keyboard=0):
     """CPU ms per second of a running dwell of 1 s: the pointer rests on a key for 0.9 s (the
     dwell never fires), leaves the window, and rests on the other of two keys (coming back to
     the same key would not start a dwell again), until seconds of dwell were measured."""
     dwell_ms = 1000
-    keyboard = start(binary, processes, dwell_ms, work)
+    keyboard = start(binary, processes, dwell_ms, work, keyboard=keyboard)
     pointer.rest_at(1919, 1079)
     keys = quovel_it.poll("keys", lambda: (lambda k: k if "q" in k and "w" in k else None)(
         keys_by_name(keyboard.pid)), 10)
@@ -243,8 +261,9 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=300)
     parser.add_argument("--seconds", type=float, default=20,
                         help="how long the scanning and the fill are measured")
-    parser.add_argument("--only", nargs="+", choices=("dwell", "scan", "fill", "idle"),
-                        default=("dwell", "scan", "fill", "idle"))
+    parser.add_argument("--only", nargs="+",
+                        choices=("dwell", "scan", "fill", "fill-grid", "idle"),
+                        default=("dwell", "scan", "fill", "fill-grid", "idle"))
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     work = tempfile.mkdtemp(prefix="quovel-bench-")
@@ -261,6 +280,10 @@ def main():
         if "fill" in args.only:
             cpu = measure_fill(binary, processes, work, args.seconds, pointer)
             print(f"RESULT dwell fill running: cpu {cpu:.2f} ms/s ({args.seconds:g} s)")
+        if "fill-grid" in args.only:
+            cpu = measure_fill(binary, processes, work, args.seconds, pointer, CUSTOM)
+            print(f"RESULT dwell fill running, {GRID} x {GRID} grid: cpu {cpu:.2f} ms/s "
+                  f"({args.seconds:g} s)")
         if "idle" not in args.only:
             return
         for hover_ms, label in ((args.dwell, "hover on"), (0, "hover off")):

@@ -34,8 +34,7 @@ import quovel_it  # noqa: E402
 import access_live  # noqa: E402
 
 MARGIN = 3
-GRID = 20
-KEYBOARDS = (("full", 0), ("qwerty", 3), ("grid", 10))
+KEYBOARDS = (("full", 0), ("qwerty", 3), ("grid", access_live.CUSTOM))
 
 
 class XImage(ctypes.Structure):
@@ -91,32 +90,13 @@ def save_png(path, w, h, rgb):
     os.unlink(ppm.name)
 
 
-def custom_keyboard():
-    captions = [chr(ord("a") + i % 26).encode() for i in range(GRID * GRID)]
-    captions[GRID + 3] = b"q"  # the key rested on, away from the edges
-    captions[0] = b"z"
-    return b"".join(v + b"\r\n" for v in [str(GRID).encode(), str(GRID).encode()] + captions)
-
-
 def shoot(binary, folder, name, keyboard_type, dwell_ms, rests):
     work = tempfile.mkdtemp(prefix="quovel-shots-")
     processes = quovel_it.Processes(work)
     pointer = access_live.Pointer()
     screen = Screen()
     try:
-        settings = access_live.settings
-        if keyboard_type == 10:
-            quovel_it.write_bytes(os.path.join(quovel_it.data_dir(), "CUSTOMQV.DAT"),
-                                  custom_keyboard())
-            # Tall enough for keys of more than a few pixels.
-            access_live.settings = lambda hover_ms, scan_ms=0, keyboard=0: quovel_it.settings_text(
-                ["0", "-1", "0", "600", "3000", "9000", "25920", str(keyboard), "0",
-                 str(hover_ms), "0", "1", "0", "0", "0", "0"])
-        try:
-            keyboard = access_live.start(binary, processes, dwell_ms, work,
-                                         keyboard=keyboard_type)
-        finally:
-            access_live.settings = settings
+        keyboard = access_live.start(binary, processes, dwell_ms, work, keyboard=keyboard_type)
         pointer.rest_at(1919, 1079)
         keys = quovel_it.poll("the key q", lambda: (lambda k: k if "q" in k else None)(
             access_live.keys_by_name(keyboard.pid)), 20)

@@ -1,7 +1,8 @@
 // A small X client for the back end's tests: a top-level window with a chosen title that
 // logs every key press but the modifiers' as "keysym state" (hex) to a file, flushing each line.
-// It redraws what it is told was exposed, and with --slow it takes that long over each key
-// press, as a client on a busy machine falls behind.
+// It redraws what it is told was exposed in two drawings, first clearing it and then filling
+// it, as a terminal does, and with --slow it takes that long over each key press and between
+// the two drawings, as a client on a busy machine falls behind.
 //   x11_target --id FILE [--log FILE] [--title UTF8] [--latin1-name UTF8] [--no-name]
 //              [--no-focus] [--desktop] [--slow MILLISECONDS]
 #include <X11/Xatom.h>
@@ -101,6 +102,10 @@ int main(int argc, char** argv) {
         if (e.type == MappingNotify) {
             XRefreshKeyboardMapping(&e.xmapping);
         } else if (e.type == Expose) {
+            XClearArea(d, w, e.xexpose.x, e.xexpose.y, static_cast<unsigned>(e.xexpose.width),
+                       static_cast<unsigned>(e.xexpose.height), False);
+            XFlush(d);
+            if (slowMilliseconds > 0) usleep(static_cast<useconds_t>(slowMilliseconds * 1000));
             XFillRectangle(d, w, gc, e.xexpose.x, e.xexpose.y,
                            static_cast<unsigned>(e.xexpose.width),
                            static_cast<unsigned>(e.xexpose.height));

@@ -225,11 +225,15 @@ bool X11Keymap::Redraws(unsigned long target) {
         if (!XGetWindowAttributes(display, target, &attributes) ||
             attributes.map_state != IsViewable)
             return false;
-        // The innermost window under the middle of the target is the one that draws there.
-        x = attributes.width / 2;
-        y = attributes.height / 2;
+        // A client may answer in parts, the rest of its drawing coming after the next
+        // question: each question asks for a pixel the answer to the one before cannot
+        // cover, a third of the target apart while an answer is at most a quarter of it.
+        const int third = m_questions++ % 2 + 1;
+        x = attributes.width * third / 3;
+        y = attributes.height * third / 3;
         m_redrawMostWidth = std::max(1, attributes.width / 4);
         m_redrawMostHeight = std::max(1, attributes.height / 4);
+        // The innermost window under that pixel is the one that draws there.
         for (int depth = 0; depth < 16; ++depth) {
             Window child = None, unused = None;
             int childX = 0, childY = 0;
@@ -246,6 +250,7 @@ bool X11Keymap::Redraws(unsigned long target) {
         XSync(display, False);
         if (trap.Failed()) return false;
     }
+    m_connection.Pump();
     m_redrawWindow = drawn;
     m_redrawX = x;
     m_redrawY = y;

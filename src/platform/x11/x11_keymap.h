@@ -119,6 +119,7 @@ class X11Keymap final : private X11Listener {
     bool m_ponged = false;
     int m_damageEventBase = -1;
     unsigned long m_redrawWindow = 0;  // the window whose redraw is awaited, at this point
+    unsigned m_questions = 0;          // redraws asked for, which choose the pixel asked
     int m_redrawX = 0, m_redrawY = 0;
     int m_redrawMostWidth = 0, m_redrawMostHeight = 0;  // of a drawing that answers
     bool m_redrawn = false;

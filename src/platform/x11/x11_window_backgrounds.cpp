@@ -54,6 +54,11 @@ bool SyncReady(Display* display) {
            XSyncInitialize(display, &major, &minor);
 }
 
+// The requests sent on a timing connection before its answers are caught up with, and the
+// most steps one call sends (two requests each): together well below Xlib's own limit.
+constexpr unsigned long kMostUnanswered = 1UL << 15;
+constexpr std::size_t kMostSteps = 8192;
+
 XRectangle Rectangle(int left, int top, int width, int height) {
     return XRectangle{static_cast<short>(left), static_cast<short>(top),
                       static_cast<unsigned short>(std::max(width, 0)),
@@ -109,6 +114,14 @@ bool X11WindowBackgrounds::FailedEarlier(Kept& kept) {
     if (!failed) return false;  // not answered yet: asked again at the next call
     kept.Unchecked = false;
     return *failed;
+}
+
+X11WindowBackgrounds::Kept* X11WindowBackgrounds::Live(unsigned long window) {
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) return nullptr;
+    if (!FailedEarlier(found->second)) return &found->second;
+    Drop(window);
+    return nullptr;
 }
 
 unsigned long X11WindowBackgrounds::ContextFor(int depth, unsigned long drawable) {
@@ -179,13 +192,9 @@ bool X11WindowBackgrounds::Show(std::uint64_t window, std::uint64_t key,
 
 bool X11WindowBackgrounds::ShowKept(std::uint64_t window, std::uint64_t key) {
     const auto id = static_cast<unsigned long>(window);
-    const auto found = m_windows.find(id);
-    if (found == m_windows.end()) return false;
-    Kept& kept = found->second;
-    if (FailedEarlier(kept)) {
-        Drop(id);
-        return false;
-    }
+    Kept* const live = Live(id);
+    if (!live) return false;
+    Kept& kept = *live;
     const auto pixmap = kept.Pixmaps.find(key);
     if (pixmap == kept.Pixmaps.end()) return false;
     Display* display = m_connection.Dpy();
@@ -256,11 +265,9 @@ bool X11WindowBackgrounds::PlaceOverlay(std::uint64_t overlay, int x, int y, int
     const auto found = m_windows.find(id);
     if (found == m_windows.end() || !found->second.Overlay || width <= 0 || height <= 0)
         return false;
-    Kept& kept = found->second;
-    if (FailedEarlier(kept)) {
-        Drop(id);
-        return false;
-    }
+    Kept* const live = Live(id);
+    if (!live) return false;
+    Kept& kept = *live;
     const bool moved = kept.X != x || kept.Y != y || kept.Width != width || kept.Height != height;
     if (!moved && kept.Mapped) return true;
     Display* display = m_connection.Dpy();
@@ -337,6 +344,11 @@ Display* X11WindowBackgrounds::TimingFor(Kept& kept) {
     XErrorTrap trap(m_connection);
     XEvent event;
     while (XPending(kept.Timing) > 0) XNextEvent(kept.Timing, &event);
+    // Xlib waits for an answer of its own once some 61,000 requests have gone unanswered,
+    // which behind steps still due would wait for their moments. Waited for here instead,
+    // while every step sent is released, and well before a call's steps could reach it.
+    if (NextRequest(kept.Timing) - LastKnownRequestProcessed(kept.Timing) > kMostUnanswered)
+        XSync(kept.Timing, False);
     return kept.Timing;
 }
 
@@ -344,17 +356,14 @@ bool X11WindowBackgrounds::ShowParts(std::uint64_t window, std::span<const Timed
     using Clock = std::chrono::steady_clock;
     const Clock::time_point called = Clock::now();
     const auto id = static_cast<unsigned long>(window);
-    const auto found = m_windows.find(id);
-    if (found == m_windows.end()) return false;
-    Kept& kept = found->second;
-    if (FailedEarlier(kept)) {
-        Drop(id);
-        return false;
-    }
+    Kept* const live = Live(id);
+    if (!live) return false;
+    Kept& kept = *live;
     EndTimed(kept);
     // The window that shows the parts shows the picture of ours this one shows: without
     // one, it would show whatever lay on the screen.
-    if (kept.Background == 0 || parts.empty() || !ServerTimes()) return false;
+    if (kept.Background == 0 || parts.empty() || parts.size() > kMostSteps || !ServerTimes())
+        return false;
     Display* timing = TimingFor(kept);
     if (!timing) return false;
     Display* display = m_connection.Dpy();

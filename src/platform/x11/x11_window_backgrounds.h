@@ -59,6 +59,9 @@ class X11WindowBackgrounds final : public WindowBackgrounds {
     Kept* Entry(unsigned long window);
     // Whether requests sent earlier for the window are known to have failed.
     bool FailedEarlier(Kept& kept);
+    // The entry of a window known already; null, and the window dropped, when requests sent
+    // earlier for it failed.
+    Kept* Live(unsigned long window);
     // Frees the window's pictures and gives its background back to the toolkit; an overlay
     // of ours, found gone, is destroyed and forgotten.
     void Drop(unsigned long window);
