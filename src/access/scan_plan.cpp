@@ -57,6 +57,36 @@ void CatchUpScan(Keyboard& keyboard, int ticks) {
     if (laid) LayHighlightOver(keyboard, keyboard.State.ScanKey, true);
 }
 
+bool HandOverScanSteps(Keyboard& keyboard) {
+    QuovelM& m = keyboard.Main;
+    const int interval = static_cast<int>(m.Timer2.Interval());
+    if (interval <= 0 || !m.Timer2.Running() || !m.Text1.Visible()) return false;
+    const std::vector<int> keys = PlanScanSteps(keyboard, kPlannedTicks);
+    if (keys.empty()) return false;
+    PlannedHighlight plan;
+    plan.Highlight = &m.Text1;
+    plan.Timer = &m.Timer2;
+    plan.IntervalMs = interval;
+    plan.Places.reserve(keys.size());
+    for (const int index : keys) {
+        const Control* key = m.KeyNumbered(index);
+        // The highlight stays where it is until the first key the plan has.
+        if (key == nullptr) {
+            plan.Places.push_back(
+                plan.Places.empty() ? HighlightPlace{m.Text1.Left(), m.Text1.Top(), m.Text1.Width(),
+                                                     m.Text1.Height(), m.Text1.Text()}
+                                    : plan.Places.back());
+            continue;
+        }
+        plan.Places.push_back(
+            {key->Left(), key->Top(), key->Width(), key->Height(), key->Caption()});
+    }
+    plan.CatchUp = [&keyboard](int shown) {
+        if (!keyboard.Ended) CatchUpScan(keyboard, shown);
+    };
+    return keyboard.Platform.Forms.ShowPlannedHighlight(m, std::move(plan));
+}
+
 int TicksShown(double elapsedMs, int intervalMs, int planned) {
     if (intervalMs <= 0 || planned <= 0 || !(elapsedMs > 0)) return 0;
     const double ticks = std::floor(elapsedMs / intervalMs);

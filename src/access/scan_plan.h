@@ -27,6 +27,16 @@ std::vector<int> PlanScanSteps(Keyboard& keyboard, int count);
 // over the key the state then names.
 void CatchUpScan(Keyboard& keyboard, int ticks);
 
+// How many ticks one hand-over plans: a minute at a quarter-second step, so that a program
+// left to scan wakes about once a minute to plan the next ones.
+constexpr int kPlannedTicks = 240;
+
+// After a tick of Timer2 on the keys: where the next ticks are plannable and the highlight
+// shows, hands the highlight's places at the next kPlannedTicks ticks to the front end, with
+// the catch-up it runs at the program's next wake. True when the front end took them (it
+// then holds Timer2 until that wake); false changes nothing, and Timer2 ticks on.
+bool HandOverScanSteps(Keyboard& keyboard);
+
 // How many ticks of a plan of planned ticks, one every intervalMs from its start, the screen
 // has shown elapsedMs after that start: the whole intervals, at most planned.
 int TicksShown(double elapsedMs, int intervalMs, int planned);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "access/scan_dialog.h"
@@ -196,6 +197,84 @@ TEST_F(ScanPlanTest, StepsThatActBeyondTheScanStateAreNotPlanned) {
         State().ScanOn = kTrue;
         Fire(Main().ScanCom.OnClick);
     }
+}
+
+TEST_F(ScanPlanTest, ATickHandsOverThePlacesTheNextTicksShow) {
+    fake.Forms.TakesPlannedHighlight = true;
+    for (const Start& start : {kStarts[0], kStarts[2], kStarts[5], kStarts[7]}) {
+        SCOPED_TRACE(start.Name);
+        Begin(start);
+        fake.Forms.Planned = {};
+        Step();
+        const PlannedHighlight plan = fake.Forms.Planned;
+        ASSERT_EQ(plan.Places.size(), static_cast<std::size_t>(kPlannedTicks));
+        EXPECT_EQ(plan.Highlight, &Main().Text1);
+        EXPECT_EQ(plan.Timer, &Main().Timer2);
+        EXPECT_EQ(plan.IntervalMs, 250);
+        ASSERT_TRUE(plan.CatchUp);
+        const ProgramState state = State();
+        const std::int16_t passes = Main().RowPassCount;
+        for (std::size_t tick = 0; tick < plan.Places.size(); ++tick) {
+            Step();
+            const HighlightPlace& place = plan.Places[tick];
+            const Control& h = Main().Text1;
+            ASSERT_EQ(std::tie(place.Left, place.Top, place.Width, place.Height, place.Caption),
+                      std::make_tuple(h.Left(), h.Top(), h.Width(), h.Height(), h.Text()))
+                << "tick " << tick;
+        }
+        // The catch-up the front end runs at the wake leaves what those ticks left.
+        const Scan ticked = Now();
+        State() = state;
+        Main().RowPassCount = passes;
+        plan.CatchUp(kPlannedTicks);
+        EXPECT_EQ(Now(), ticked);
+        Fire(Main().ScanCom.OnClick);
+    }
+}
+
+TEST_F(ScanPlanTest, NothingIsHandedOverWhereTheStepsActBeyondTheScanState) {
+    FakeSpeech speech;
+    struct Case {
+        const char* Name;
+        std::function<void()> Make;
+        int Offers;
+    };
+    const Case cases[] = {
+        {"plain", [] {}, 1},
+        {"each step said",
+         [&] {
+             program.Speaker = &speech;
+             program.Extras.SpeakHighlight = true;
+         },
+         0},
+        {"minimised", [&] { Main().SetState(WindowState::Minimised); }, 0},
+        {"scanning everywhere", [&] { program.Extras.ScanEverywhere = true; }, 0},
+        {"highlight hidden", [&] { Main().Text1.SetVisible(false); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Begin(kStarts[0]);
+        c.Make();
+        fake.Forms.PlannedOffers = 0;
+        Step();
+        EXPECT_EQ(fake.Forms.PlannedOffers, c.Offers);
+        program.Speaker = nullptr;
+        program.Extras.SpeakHighlight = false;
+        program.Extras.ScanEverywhere = false;
+        Main().SetState(WindowState::Normal);
+        Main().Text1.SetVisible(true);
+        Fire(Main().ScanCom.OnClick);
+    }
+}
+
+TEST_F(ScanPlanTest, AHandOverRefusedLeavesTheScanAsItWas) {
+    Begin(kStarts[1]);
+    Step();
+    const Scan before = Now();
+    fake.Forms.PlannedOffers = 0;
+    EXPECT_FALSE(HandOverScanSteps(program));
+    EXPECT_EQ(fake.Forms.PlannedOffers, 1);
+    EXPECT_EQ(Now(), before);
 }
 
 TEST(TicksShown, CountsWholeIntervalsUpToThePlan) {
