@@ -32,7 +32,13 @@ PlannedSteps::PlannedSteps(FrontEnd& frontEnd, TimedHighlight& highlights)
     m_replan.setSingleShot(true);
     m_settle.setSingleShot(true);
     m_replan.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_replan, &QTimer::timeout, this, [this] { Wake(); });
+    QObject::connect(&m_replan, &QTimer::timeout, this, [this] {
+        if (m_running) return Wake();
+        // The loop never rested before the next tick was due: the timer takes it after all.
+        if (!m_pending) return;
+        m_pending = false;
+        Resume(0);
+    });
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                          [this] { Start(); });
@@ -60,6 +66,7 @@ bool PlannedSteps::Take(FormWindow& window, PlannedHighlight plan) {
     m_tick = Clock::now();
     m_pending = true;
     m_settled = false;
+    m_replan.start(m_plan.IntervalMs);
     return true;
 }
 
@@ -100,6 +107,7 @@ void PlannedSteps::Start() {
         return;
     }
     m_pending = false;
+    m_replan.stop();
     FormWindow* window = m_window;
     CaptionBox* box = m_box;
     const auto interval = std::chrono::milliseconds(m_plan.IntervalMs);

@@ -5,7 +5,8 @@
 // meanwhile. The first event of any kind afterwards (a switch, a click, a timer, an
 // accessibility client's question) is the wake: before it is delivered the steps end, the
 // program catches up with the step the screen shows, and the timer ticks on in phase. A wake
-// of its own comes shortly before the plan runs out.
+// of its own comes shortly before the plan runs out; and where the loop does not rest before
+// the next tick is due, the timer takes that tick as ever.
 
 #include <QObject>
 #include <QPointer>
