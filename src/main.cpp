@@ -184,7 +184,8 @@ int main(int argc, char* argv[]) {
     quovel::PosixFileStore files;
     quovel::SystemClock clock;
     quovel::PosixSession session;
-    quovel::qt::QtToolkit toolkit(windowSystem->Events(), windowSystem->Backgrounds());
+    quovel::qt::QtToolkit toolkit(windowSystem->Events(), windowSystem->Backgrounds(),
+                                  windowSystem->Highlights());
     quovel::qt::QtClipboard clipboard;
     quovel::PosixProgramStarter programs;
     quovel::PosixDirectoryLister directories;

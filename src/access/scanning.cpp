@@ -1,6 +1,7 @@
 #include "access/scanning.h"
 
 #include "access/scan_everywhere.h"
+#include "access/scan_plan.h"
 
 #include "core/additions_file.h"
 #include "core/flag.h"
@@ -46,6 +47,9 @@ void Timer2_Tick(Keyboard& keyboard) {
     }
     if (ScanEverywhere_KeysStep(keyboard)) return;
     StepKeys(keyboard);
+    // Where nothing but the scan state decides the next steps, the front end may show them by
+    // itself while the program sleeps.
+    HandOverScanSteps(keyboard);
 }
 
 void StepKeys(Keyboard& keyboard) {

@@ -10,6 +10,7 @@
 
 #include "platform/result.h"
 #include "platform/services.h"
+#include "platform/timed_highlight.h"
 #include "platform/window_backgrounds.h"
 
 namespace quovel {
@@ -24,6 +25,9 @@ class WindowSystemBackEnd {
     // nullptr when the window system cannot show kept pictures as window backgrounds: the
     // toolkit then paints every window itself.
     virtual WindowBackgrounds* Backgrounds() { return nullptr; }
+    // nullptr when the window system cannot step a highlight by itself: the program then
+    // takes every step.
+    virtual TimedHighlight* Highlights() { return nullptr; }
     // The toolkit's platform that puts the keyboard's own windows on this window system
     // (for Qt, the name of its platform plugin).
     virtual std::string ToolkitPlatform() = 0;

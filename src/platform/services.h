@@ -54,6 +54,23 @@ struct ScanMark {
 
 // The forms toolkit beyond the model's plain data: what must happen at once. Its
 // FormHost part carries out the forms model's own requests.
+// The places a scanning highlight takes at the next ticks of its timer, handed to a front end
+// that can show them at their moments by itself while the program sleeps.
+struct HighlightPlace {
+    float Left = 0, Top = 0, Width = 0, Height = 0;  // as the highlight control's geometry
+    std::string Caption;
+};
+struct PlannedHighlight {
+    Control* Highlight = nullptr;
+    TimerModel* Timer = nullptr;         // the timer whose ticks the places stand for
+    std::vector<HighlightPlace> Places;  // after each of the next ticks, in order
+    int IntervalMs = 0;
+    // Brings the program up to the places shown: called with how many of them the screen has
+    // shown, at the first wake of the program after the hand-over, before anything else it
+    // woke for runs; the timer then ticks on in phase with them.
+    std::function<void(int shown)> CatchUp;
+};
+
 class Toolkit : public FormHost {
   public:
     virtual ~Toolkit() = default;
@@ -98,6 +115,16 @@ class Toolkit : public FormHost {
     // switch: it reaches nothing else and is handed to the receiver (true: pressed). An
     // empty receiver gives the buttons back.
     virtual void ReadSwitch(std::function<void(bool pressed)> receiver) = 0;
+
+    // Shows the planned places of form's highlight at their moments without waking the
+    // program, holding the timer meanwhile. False, the default, when the front end cannot (or
+    // should not, as while the highlight must be stepped for a screen reader): the timer then
+    // ticks on and nothing of the plan is used.
+    virtual bool ShowPlannedHighlight(FormModel& form, PlannedHighlight plan) {
+        (void)form;
+        (void)plan;
+        return false;
+    }
 };
 
 enum class ActivationWait { None, UntilOwnWindowHandled };

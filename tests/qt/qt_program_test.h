@@ -20,8 +20,10 @@ class QtProgramTest : public ::testing::Test {
   protected:
     // events: the window system's news, for tests that make some; none by default.
     // backgrounds: the window system's window backgrounds; none (Qt paints all) by default.
-    explicit QtProgramTest(WindowEvents* events = nullptr, WindowBackgrounds* backgrounds = nullptr)
-        : toolkit(events, backgrounds) {}
+    // highlights: a window system that steps the highlight itself; none by default.
+    explicit QtProgramTest(WindowEvents* events = nullptr, WindowBackgrounds* backgrounds = nullptr,
+                           TimedHighlight* highlights = nullptr)
+        : toolkit(events, backgrounds, highlights) {}
 
     // The keyboard wired as at start, showing the numbers keyboard at its plain font size, so
     // that its keys are few and their places known; place, if given, runs before the size.

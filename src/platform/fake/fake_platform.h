@@ -67,6 +67,12 @@ class FakeToolkit final : public Toolkit {
     void ReadSwitch(std::function<void(bool pressed)> receiver) override {
         Switch = std::move(receiver);
     }
+    bool ShowPlannedHighlight(FormModel&, PlannedHighlight plan) override {
+        ++PlannedOffers;
+        if (!TakesPlannedHighlight) return false;
+        Planned = std::move(plan);
+        return true;
+    }
 
     // How many times the timer started a full interval while its form was loaded, as a
     // front end that takes each change at once sees it.
@@ -102,6 +108,11 @@ class FakeToolkit final : public Toolkit {
     std::vector<std::string> MenuLog;
     std::vector<std::string> OpenMenus;
     std::function<void(bool pressed)> Switch;
+    // Whether the planned places of a highlight are taken, how often they were offered, and the
+    // plan taken last.
+    bool TakesPlannedHighlight = false;
+    int PlannedOffers = 0;
+    PlannedHighlight Planned;
     // Runs while a message box is open, as the events of a real box's own loop do; a
     // button it presses answers the box (otherwise the scripted answer does).
     std::function<void()> WhileBoxOpen;

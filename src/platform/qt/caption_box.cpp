@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -114,12 +116,18 @@ CaptionBox::Picture& CaptionBox::PictureOf(const QString& caption) {
     const auto found = m_pictures.find(key);
     if (found != m_pictures.end()) return found->second;
     if (m_pictures.size() >= kMostPictures || m_pictureBytes >= kMostPictureBytes) DropPictures();
-    QPixmap picture = Draw(caption);
+    QPixmap picture = Draw(caption, size());
     m_pictureBytes += static_cast<qsizetype>(picture.width()) * picture.height() * 4;
     return m_pictures.emplace(key, Picture{std::move(picture)}).first->second;
 }
 
+QImage CaptionBox::PictureAt(const QString& caption, QSize size) {
+    if (size == this->size()) return PictureOf(caption).Pixels.toImage();
+    return Draw(caption, size).toImage();
+}
+
 void CaptionBox::DropPictures() {
+    ++m_look;
     m_pictures.clear();
     m_pictureBytes = 0;
     m_shown = nullptr;
@@ -227,7 +235,7 @@ void CaptionBox::PaintItself() {
     update();
 }
 
-QPixmap CaptionBox::Draw(const QString& caption) {
+QPixmap CaptionBox::Draw(const QString& caption, QSize size) {
     // The steps of a read-only text box given the caption as plain text, centred.
     QTextDocument document;
     document.setUndoRedoEnabled(false);
@@ -243,7 +251,7 @@ QPixmap CaptionBox::Draw(const QString& caption) {
     cursor.mergeBlockFormat(format);
 
     // Centred down: the room left over is shared above and below.
-    const QRect inside = contentsRect();
+    const QRect inside = QRect(QPoint(0, 0), size).marginsRemoved(contentsMargins());
     document.setTextWidth(inside.width());
     document.setDocumentMargin(0);
     const qreal room = inside.height() - document.documentLayout()->documentSize().height();
@@ -258,11 +266,15 @@ QPixmap CaptionBox::Draw(const QString& caption) {
 
     // Every pixel is drawn, as on the screen: the frame, the base, the caption over it.
     const qreal ratio = devicePixelRatioF();
-    QPixmap picture(size() * ratio);
+    QPixmap picture(size * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(palette().color(QPalette::Base));
     QPainter painter(&picture);
-    drawFrame(&painter);
+    // The frame as drawFrame draws it, for a box of this size.
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    frame.rect = QRect(QPoint(0, 0), size);
+    style()->drawControl(QStyle::CE_ShapedFrame, &frame, &painter, this);
     painter.fillRect(inside, palette().brush(QPalette::Base));
     painter.setClipRect(inside);
     const QPoint origin = inside.topLeft() - QPoint(0, scrolled);

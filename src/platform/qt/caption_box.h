@@ -15,6 +15,7 @@
 // child of the keyboard, for the pointer, the focus and screen readers.
 
 #include <QFrame>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
@@ -40,6 +41,10 @@ class CaptionBox : public QFrame {
     void ShowThrough(WindowBackgrounds* backgrounds);
     // Whether the window system shows the box now, not Qt.
     bool ShownThrough() const;
+    // The caption drawn as the box would show it at that size, in device pixels, and a
+    // number that changes whenever the look of such pictures may have (font, colours, style).
+    QImage PictureAt(const QString& caption, QSize size);
+    std::uint64_t PicturesLook() const { return m_look; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,7 +59,7 @@ class CaptionBox : public QFrame {
     };
     // A caption drawn in the box, frame and all, as the box shows it.
     Picture& PictureOf(const QString& caption);
-    QPixmap Draw(const QString& caption);
+    QPixmap Draw(const QString& caption, QSize size);
     void DropPictures();
     // Brings the box's window to the box's place, size, picture and visibility.
     void Follow();
@@ -73,6 +78,7 @@ class CaptionBox : public QFrame {
     std::uint64_t m_overlayParent = 0;           // the keyboard's window it lies in
     const Picture* m_shown = nullptr;
     std::uint64_t m_lastKey = 0;
+    std::uint64_t m_look = 1;
 };
 
 // Installs the reader of caption boxes once per process.

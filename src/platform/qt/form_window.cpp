@@ -189,6 +189,12 @@ void FormWindow::BuildControls() {
     }
 }
 
+TimerBinding* FormWindow::BindingOf(const TimerModel& timer) const {
+    for (const auto& binding : m_timers)
+        if (binding->Model() == &timer) return binding.get();
+    return nullptr;
+}
+
 QWidget* FormWindow::WidgetOf(const Control& control) const {
     if (control.Index() >= 0) {
         for (std::size_t i = 0; i < m_arrays.size(); ++i)

@@ -73,6 +73,8 @@ class FormWindow final : public QWidget, public Renderer {
     // none (yet).
     QWidget* WidgetOf(const Control& control) const;
     QWidget* WidgetOf(const ControlArray& array, int index) const;
+    // The binding of one of the form's timers; null when it has none.
+    TimerBinding* BindingOf(const TimerModel& timer) const;
     QMenuBar* MenuBarWidget() const { return m_menuBar; }
     // The action of a menu item of the form; null when it has none.
     QAction* ActionOf(const MenuItem& item) const;

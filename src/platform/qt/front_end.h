@@ -83,6 +83,8 @@ class FrontEnd {
     void Forget(Renderer& renderer);
 
     bool Ended() const { return m_ended; }
+    // Inside a handler of the core now.
+    bool InHandler() const { return m_depth > 0; }
     int ExitStatus() const { return m_exitStatus; }
     bool BoxOpen() const { return !m_openBoxes.empty(); }
     // The message box opened last of those open; null when none is.
@@ -101,8 +103,6 @@ class FrontEnd {
   protected:
     // The outermost handler has returned and its changes are rendered.
     virtual void OutermostHandlerDone() {}
-    // Inside a handler of the core now.
-    bool InHandler() const { return m_depth > 0; }
     // No handler runs any more from here on.
     void End(int exitStatus) {
         m_ended = true;

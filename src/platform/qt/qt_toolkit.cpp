@@ -17,6 +17,7 @@
 #include "platform/qt/deferred_icon_style.h"
 #include "platform/qt/dwell_everywhere.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/planned_steps.h"
 #include "platform/qt/scan_marks.h"
 #include "platform/qt/switch_reader.h"
 #include "platform/qt/twips.h"
@@ -68,7 +69,8 @@ class KeyboardMessageBox final : public QMessageBox {
 
 }  // namespace
 
-QtToolkit::QtToolkit(WindowEvents* events, WindowBackgrounds* backgrounds)
+QtToolkit::QtToolkit(WindowEvents* events, WindowBackgrounds* backgrounds,
+                     TimedHighlight* highlights)
     : FrontEnd(events, backgrounds),
       m_dwellEverywhere(std::make_unique<DwellEverywhere>([this] { return Keyboard(); })),
       m_scanMarks(std::make_unique<ScanMarks>(
@@ -84,9 +86,11 @@ QtToolkit::QtToolkit(WindowEvents* events, WindowBackgrounds* backgrounds)
       })) {
     InstallAccessibility();
     InstallDeferredIconStyle();
+    if (highlights) m_planned = std::make_unique<PlannedSteps>(*this, *highlights);
 }
 
 QtToolkit::~QtToolkit() {
+    m_planned.reset();
     m_switch.reset();
     m_scanMarks.reset();
     m_dwellEverywhere.reset();
@@ -128,6 +132,12 @@ void QtToolkit::ReadSwitch(std::function<void(bool pressed)> receiver) {
     m_switch->Read(std::move(receiver));
 }
 
+bool QtToolkit::ShowPlannedHighlight(FormModel& form, PlannedHighlight plan) {
+    FormWindow* window = WindowOf(form);
+    if (!m_planned || !window || BoxOpen() || Ended()) return false;
+    return m_planned->Take(*window, std::move(plan));
+}
+
 FormWindow* QtToolkit::WindowOf(const FormModel& form) const {
     const auto found = m_windows.find(&form);
     return found == m_windows.end() ? nullptr : found->second.get();
@@ -152,6 +162,7 @@ void QtToolkit::UnloadForm(FormModel& form) {
     std::unique_ptr<FormWindow> window = std::move(found->second);
     m_windows.erase(found);
     std::erase(m_loadOrder, &form);
+    if (m_planned) m_planned->Forget(*window);
     window->Detach();
     window->hide();
     // The window may be running the event that unloads it.

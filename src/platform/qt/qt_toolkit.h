@@ -11,12 +11,14 @@
 
 #include "platform/qt/front_end.h"
 #include "platform/services.h"
+#include "platform/timed_highlight.h"
 
 class QWidget;
 
 namespace quovel::qt {
 
 class DwellEverywhere;
+class PlannedSteps;
 class FormWindow;
 class ScanMarks;
 class SwitchReader;
@@ -25,7 +27,9 @@ class QtToolkit final : public Toolkit, public FrontEnd {
   public:
     // events may be null: timers that follow window changes then run on their interval.
     // backgrounds may be null: every window is then painted by Qt.
-    explicit QtToolkit(WindowEvents* events = nullptr, WindowBackgrounds* backgrounds = nullptr);
+    // highlights may be null: the program then takes every step of the scan itself.
+    explicit QtToolkit(WindowEvents* events = nullptr, WindowBackgrounds* backgrounds = nullptr,
+                       TimedHighlight* highlights = nullptr);
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
@@ -56,6 +60,7 @@ class QtToolkit final : public Toolkit, public FrontEnd {
     int OpenBoxButtons() override;
     void PressBoxButton(int button) override;
     void ReadSwitch(std::function<void(bool pressed)> receiver) override;
+    bool ShowPlannedHighlight(FormModel& form, PlannedHighlight plan) override;
     const ScanMarks& Marks() const { return *m_scanMarks; }
 
   protected:
@@ -70,6 +75,7 @@ class QtToolkit final : public Toolkit, public FrontEnd {
     std::unique_ptr<DwellEverywhere> m_dwellEverywhere;
     std::unique_ptr<ScanMarks> m_scanMarks;
     std::unique_ptr<SwitchReader> m_switch;
+    std::unique_ptr<PlannedSteps> m_planned;  // null where the steps cannot be handed over
 };
 
 }  // namespace quovel::qt

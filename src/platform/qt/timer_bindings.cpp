@@ -23,6 +23,9 @@ IntervalTimer::IntervalTimer(FrontEnd& toolkit, TimerModel& model, bool holdWhil
     toolkit.WatchPaintingTimer(m_timer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         if (!m_model || !m_model->Running()) return;
+        // The first tick after a hold came after what was left of its interval.
+        if (m_timer.interval() != static_cast<int>(m_model->Interval()))
+            m_timer.setInterval(static_cast<int>(m_model->Interval()));
         if (m_holdWhileBoxOpen && m_toolkit.BoxOpen()) return;
         m_toolkit.Dispatch([this] {
             if (m_model) RunStored(m_model->OnTick);
@@ -40,10 +43,26 @@ void IntervalTimer::ModelChanged() {
     if (!m_model) return;
     const std::uint32_t changes = m_model->TakeChanges();
     if (!m_model->Running() || m_toolkit.Ended()) {
+        m_held = false;
         m_timer.stop();
-    } else if (!m_timer.isActive() || (changes & changed::Restart)) {
+    } else if ((!m_timer.isActive() && !m_held) || (changes & changed::Restart)) {
+        m_held = false;
         m_timer.start(m_model->Interval());
     }
+}
+
+bool IntervalTimer::Hold() {
+    if (!m_model || !m_model->Running() || !m_timer.isActive()) return false;
+    m_held = true;
+    m_timer.stop();
+    return true;
+}
+
+void IntervalTimer::ResumeIn(int milliseconds) {
+    if (!m_held) return;
+    m_held = false;
+    if (!m_model || !m_model->Running() || m_toolkit.Ended()) return;
+    m_timer.start(std::max(milliseconds, 0));
 }
 
 WindowChangeTimer::WindowChangeTimer(FrontEnd& toolkit, TimerModel& model, WindowEvents& events)

@@ -19,6 +19,14 @@ class TimerBinding : public ModelObserver {
   public:
     virtual ~TimerBinding() = default;
     virtual void Stop() = 0;
+    // While the window system shows the timer's steps by itself, the timer holds; it then
+    // ticks on in phase with them, its next tick in the given milliseconds. A timer that
+    // cannot hold takes neither.
+    virtual bool Hold() { return false; }
+    virtual void ResumeIn(int) {}
+    // Still held: nothing since restarted or stopped the timer.
+    virtual bool Held() const { return false; }
+    virtual const TimerModel* Model() const = 0;
     // The window of the timer's form changed state or was created.
     virtual void WindowChanged(WindowHandle) {}
     // Binds the timer the way its design asks for.
@@ -34,12 +42,17 @@ class IntervalTimer final : public TimerBinding {
     void ModelChanged() override;
     void ModelGone() override { m_model = nullptr; }
     void Stop() override { m_timer.stop(); }
+    bool Hold() override;
+    void ResumeIn(int milliseconds) override;
+    bool Held() const override { return m_held; }
+    const TimerModel* Model() const override { return m_model; }
 
   private:
     FrontEnd& m_toolkit;
     TimerModel* m_model;
     QTimer m_timer;
     bool m_holdWhileBoxOpen;
+    bool m_held = false;
 };
 
 // A timer that follows window changes, driven by window-system news instead of a poll: one
@@ -54,6 +67,7 @@ class WindowChangeTimer final : public TimerBinding {
     void ModelChanged() override;
     void ModelGone() override { m_model = nullptr; }
     void Stop() override;
+    const TimerModel* Model() const override { return m_model; }
     void WindowChanged(WindowHandle ownWindow) override;
     // False when the window system tells no news: then an interval timer must do.
     bool HearsNews() const { return m_hearsNews; }

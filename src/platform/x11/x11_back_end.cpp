@@ -2,6 +2,7 @@
 
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_keystroke_sender.h"
+#include "platform/x11/x11_timed_highlight.h"
 #include "platform/x11/x11_window_backgrounds.h"
 #include "platform/x11/x11_window_events.h"
 #include "platform/x11/x11_window_system.h"
@@ -20,12 +21,14 @@ class X11BackEnd final : public WindowSystemBackEnd {
           m_windows(*m_connection),
           m_keys(*m_connection),
           m_events(*m_connection),
-          m_backgrounds(*m_connection) {}
+          m_backgrounds(*m_connection),
+          m_highlights(*m_connection) {}
 
     WindowSystem& Windows() override { return m_windows; }
     KeystrokeSender& Keys() override { return m_keys; }
     WindowEvents* Events() override { return &m_events; }
     WindowBackgrounds* Backgrounds() override { return &m_backgrounds; }
+    TimedHighlight* Highlights() override { return &m_highlights; }
     // The keyboard's own windows must be X11 windows too: a Wayland compositor hides other
     // programs' windows from its clients.
     std::string ToolkitPlatform() override { return "xcb"; }
@@ -37,6 +40,7 @@ class X11BackEnd final : public WindowSystemBackEnd {
     X11KeystrokeSender m_keys;
     X11WindowEvents m_events;
     X11WindowBackgrounds m_backgrounds;
+    X11TimedHighlight m_highlights;
 };
 
 }  // namespace
