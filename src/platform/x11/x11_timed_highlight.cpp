@@ -8,40 +8,11 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/x11/x11_server_values.h"
+
 namespace quovel {
 
 namespace {
-
-// As the window backgrounds take them: 0xRRGGBB in the low 24 bits of a 32-bit pixel.
-bool TakesOurPixels(const XWindowAttributes& attributes) {
-    const Visual* visual = attributes.visual;
-    return visual && (attributes.depth == 24 || attributes.depth == 32) &&
-           visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
-           visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
-}
-
-XSyncValue SyncValue(long long value) {
-    XSyncValue result;
-    XSyncIntsToValue(&result, static_cast<unsigned>(value & 0xFFFFFFFF),
-                     static_cast<int>(value >> 32));
-    return result;
-}
-
-long long FromSyncValue(const XSyncValue& value) {
-    return static_cast<long long>(XSyncValueHigh32(value)) * 0x100000000LL +
-           static_cast<long long>(XSyncValueLow32(value));
-}
-
-XSyncWaitCondition ReachesAtLeast(XSyncCounter counter, long long value) {
-    XSyncWaitCondition condition{};
-    condition.trigger.counter = counter;
-    condition.trigger.value_type = XSyncAbsolute;
-    condition.trigger.wait_value = SyncValue(value);
-    condition.trigger.test_type = XSyncPositiveComparison;
-    // Never a CounterNotify: an event would only be read at the next run.
-    condition.event_threshold = SyncValue(0x7FFFFFFFFFFFFFFFLL);
-    return condition;
-}
 
 // A graphics context that sends no GraphicsExpose or NoExpose: nobody would read them.
 GC QuietContext(Display* display, unsigned long drawable) {
@@ -100,9 +71,7 @@ bool X11TimedHighlight::ServerTimes() {
     if (m_serverTimes >= 0) return m_serverTimes == 1;
     m_serverTimes = 0;
     Display* display = m_connection.Dpy();
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XSyncQueryExtension(display, &event, &error) || !XSyncInitialize(display, &major, &minor))
-        return false;
+    if (!SyncReady(display)) return false;
     int count = 0;
     XSyncSystemCounter* counters = XSyncListSystemCounters(display, &count);
     for (int i = 0; i < count; ++i)
@@ -120,7 +89,7 @@ bool X11TimedHighlight::ServerTimes() {
     // The connection the steps wait on: while one waits, the server reads nothing more from
     // it, so it can be no connection the program needs.
     m_timing = XOpenDisplay(DisplayString(display));
-    if (!m_timing || !XSyncInitialize(m_timing, &major, &minor)) return false;
+    if (!m_timing || !SyncReady(m_timing)) return false;
     m_serverTimes = 1;
     return true;
 }
@@ -136,7 +105,7 @@ bool X11TimedHighlight::ServerTimeAt(std::chrono::steady_clock::time_point momen
     const auto answered = std::chrono::steady_clock::now();
     // The server read its clock between the question and the answer: the middle is taken.
     const auto read = asked + (answered - asked) / 2;
-    serverMs = FromSyncValue(now) +
+    serverMs = FromSync(now) +
                std::chrono::duration_cast<std::chrono::milliseconds>(moment - read).count();
     return true;
 }
@@ -246,8 +215,8 @@ bool X11TimedHighlight::Run(std::uint64_t window, std::uint64_t base, HighlightS
         const HighlightStep& step = steps[i];
         const Picture* shown = picture(step.Picture);
         XSyncWaitCondition conditions[2] = {
-            ReachesAtLeast(m_clock, startMs + static_cast<long long>(i) * interval.count()),
-            ReachesAtLeast(m_release, run)};
+            ReachedAtLeast(m_clock, startMs + static_cast<long long>(i) * interval.count()),
+            ReachedAtLeast(m_release, run)};
         XSyncAwait(timing, conditions, 2);
         const auto oldWidth = static_cast<unsigned>(beforePicture->Width);
         const auto oldHeight = static_cast<unsigned>(beforePicture->Height);
